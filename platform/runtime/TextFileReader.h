@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/runtime/FileSystem.h"
+
+// Reads a text file line by line. A line ends at LF or CR LF, the terminator not included; the
+// last line needs none; lines have no length limit, and memory is bounded by the longest line.
+// Bytes are kept as they are: NUL and invalid UTF-8 included.
+class TextFileReader {
+ public:
+  TextFileReader(FileSystem& fileSystem, const std::string& path);  // raises IOError
+  ~TextFileReader();
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+
+  bool AtEnd();                     // raises IOError
+  void ReadLine(std::string& line); // raises IOError
+  void Close();                     // raises IOError
+
+ private:
+  bool Fill();
+
+  FileSystem& fileSystem_;
+  FileSystem::Handle handle_;
+  bool open_ = true;
+  std::unique_ptr<char[]> buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool endOfFile_ = false;
+};

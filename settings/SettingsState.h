@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/PTT.h"
+
+// The state that a settings load fills: the main window's captions, paths, PTT record and
+// port address. The main window implements it; tests use a plain record.
+class SettingsState {
+ public:
+  virtual ~SettingsState() = default;
+
+  virtual void SetCaption(int slot, std::string caption) = 0;
+  virtual void SetFilePath(int slot, std::string path) = 0;
+  virtual PTT& PTTSetup() = 0;
+  virtual void SetPortAddress(uint16_t address) = 0;
+};

@@ -1,0 +1,137 @@
+#include "settings/SettingsStore.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "core/PortAddress.h"
+#include "platform/runtime/AtomicTextFile.h"
+#include "platform/runtime/ExecutablePath.h"
+#include "platform/runtime/StrToInt.h"
+#include "platform/runtime/TextFileReader.h"
+
+namespace {
+
+constexpr std::string_view kFilePathKey = "filepath";
+constexpr std::string_view kCaptionKey = "btnText";
+constexpr std::string_view kPortKey = "PTTPort";
+constexpr std::string_view kDelayKey = "PTTDelay";
+constexpr int32_t kLongestDelay = 32767;
+
+// A line that the load cannot take: the load stops there.
+class BadSettingsLine : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+int32_t ConvertOrFail(std::string_view text) {
+  const auto value = TryStrToInt(text);
+  if (!value) throw BadSettingsLine("not a number: '" + std::string(text) + "'");
+  return *value;
+}
+
+// A line split at its first "=": the key part in front of it, the value after it. Nothing is
+// trimmed and letter case matters.
+class SettingsLine {
+ public:
+  explicit SettingsLine(std::string& text) : text_(text), equals_(text.find('=')) {}
+
+  // The characters in front of the "=" are exactly key.
+  bool HasKey(std::string_view key) const {
+    return HasEquals() && equals_ == key.size() && text_.starts_with(key);
+  }
+  // key, one slot character, then the "=".
+  bool HasSlotKey(std::string_view key) const {
+    return HasEquals() && equals_ == key.size() + 1 && text_.starts_with(key);
+  }
+  std::string_view SlotCharacter() const { return std::string_view(text_).substr(equals_ - 1, 1); }
+
+  // The value moves out of the line: a long line is never held twice.
+  std::string TakeValue() {
+    text_.erase(0, equals_ + 1);
+    return std::move(text_);
+  }
+
+ private:
+  bool HasEquals() const { return equals_ != std::string::npos; }
+
+  std::string& text_;
+  size_t equals_;
+};
+
+// The slot named by a slot key; none for the digits 7 to 9, which name no message.
+std::optional<int> SlotOf(const SettingsLine& line) {
+  const int32_t slot = ConvertOrFail(line.SlotCharacter());
+  if (!IsMessageSlot(slot)) return std::nullopt;
+  return slot;
+}
+
+int16_t DelayOf(std::string_view value) {
+  const int32_t delay = ConvertOrFail(value);
+  // A negative or wrapped delay must never reach the keying sequence.
+  if (delay < 0 || delay > kLongestDelay) {
+    throw BadSettingsLine("delay out of range: " + std::to_string(delay));
+  }
+  return static_cast<int16_t>(delay);
+}
+
+void ApplyLine(std::string& text, SettingsState& state) {
+  SettingsLine line(text);
+  if (line.HasSlotKey(kFilePathKey)) {
+    if (const auto slot = SlotOf(line)) state.SetFilePath(*slot, line.TakeValue());
+  } else if (line.HasSlotKey(kCaptionKey)) {
+    if (const auto slot = SlotOf(line)) state.SetCaption(*slot, line.TakeValue());
+  } else if (line.HasKey(kPortKey)) {
+    state.PTTSetup().PortName = line.TakeValue();
+  } else if (line.HasKey(kDelayKey)) {
+    state.PTTSetup().Delay = DelayOf(line.TakeValue());
+  }
+  // Whatever the line held: PTT is on unless the port is exactly "None".
+  state.PTTSetup().Enabled = state.PTTSetup().PortName != "None";
+}
+
+std::string PortLine(const SettingsRecord& record) {
+  if (!record.pttEnabled) return std::string(kPortKey) + "=None";
+  return std::string(kPortKey) + (record.port == PttPort::LPT1 ? "=LPT1" : "=LPT2");
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(FileSystem& fileSystem, DialogService& dialogs, std::string folder)
+    : fileSystem_(fileSystem), dialogs_(dialogs), path_(std::move(folder) + kFileName) {}
+
+SettingsStore SettingsStore::BesideExecutable(DialogService& dialogs) {
+  return SettingsStore(SystemFileSystem(), dialogs, ExecutableFolder());
+}
+
+void SettingsStore::LoadSettings(SettingsState& state) const {
+  try {
+    ReadAll(state);
+  } catch (const std::exception&) {
+    dialogs_.ShowMessage(MessageKind::Error, kLoadFailedMessage);
+  }
+}
+
+void SettingsStore::ReadAll(SettingsState& state) const {
+  TextFileReader file(fileSystem_, path_);
+  std::string line;
+  while (!file.AtEnd()) {
+    file.ReadLine(line);
+    ApplyLine(line, state);
+  }
+  file.Close();
+  state.SetPortAddress(PortAddressFor(state.PTTSetup().PortName));
+}
+
+void SettingsStore::SaveSettings(const SettingsRecord& record) const {
+  AtomicTextFile file(fileSystem_, path_);
+  for (int slot = 0; slot < kMessageSlotCount; ++slot) {
+    file.WriteLine(std::string(kFilePathKey) + std::to_string(slot) + "=" + record.paths[slot]);
+  }
+  for (int slot = 0; slot < kMessageSlotCount; ++slot) {
+    file.WriteLine(std::string(kCaptionKey) + std::to_string(slot) + "=" + record.captions[slot]);
+  }
+  file.WriteLine(PortLine(record));
+  file.WriteLine(std::string(kDelayKey) + "=" + record.delayText);
+  file.Commit();
+}

@@ -1,0 +1,56 @@
+#include "tests/support/FaultyFileSystem.h"
+
+#include "platform/runtime/IOError.h"
+
+void FaultyFileSystem::FailOn(Operation operation, int nthCall, int errorCode) {
+  failing_ = operation;
+  remaining_ = nthCall;
+  errorCode_ = errorCode;
+}
+
+void FaultyFileSystem::MaybeFail(Operation operation) {
+  if (operation != failing_ || remaining_ <= 0) return;
+  if (--remaining_ == 0) throw IOError("injected fault", "", errorCode_);
+}
+
+FileSystem::Handle FaultyFileSystem::OpenForReading(const std::string& path) {
+  MaybeFail(Operation::OpenForReading);
+  const Handle handle = PosixFileSystem::OpenForReading(path);
+  ++openHandles;
+  return handle;
+}
+
+size_t FaultyFileSystem::Read(Handle file, char* buffer, size_t size) {
+  MaybeFail(Operation::Read);
+  return PosixFileSystem::Read(file, buffer, size);
+}
+
+FileSystem::Handle FaultyFileSystem::CreateBeside(const std::string& target,
+                                                  std::string& createdPath) {
+  MaybeFail(Operation::CreateBeside);
+  const Handle handle = PosixFileSystem::CreateBeside(target, createdPath);
+  ++openHandles;
+  return handle;
+}
+
+void FaultyFileSystem::Write(Handle file, const char* data, size_t size) {
+  MaybeFail(Operation::Write);
+  PosixFileSystem::Write(file, data, size);
+}
+
+void FaultyFileSystem::Sync(Handle file) {
+  MaybeFail(Operation::Sync);
+  PosixFileSystem::Sync(file);
+}
+
+void FaultyFileSystem::Close(Handle file) {
+  --openHandles;
+  PosixFileSystem::Close(file);
+  // A close that fails still releases the handle, as on the real system.
+  MaybeFail(Operation::Close);
+}
+
+void FaultyFileSystem::Replace(const std::string& from, const std::string& to) {
+  MaybeFail(Operation::Replace);
+  PosixFileSystem::Replace(from, to);
+}
