@@ -34,7 +34,7 @@ int32_t ConvertOrFail(std::string_view text) {
 // trimmed and letter case matters.
 class SettingsLine {
  public:
-  explicit SettingsLine(std::string& text) : text_(text), equals_(text.find('=')) {}
+  explicit SettingsLine(std::string_view text) : text_(text), equals_(text.find('=')) {}
 
   // The characters in front of the "=" are exactly key.
   bool HasKey(std::string_view key) const {
@@ -44,24 +44,25 @@ class SettingsLine {
   bool HasSlotKey(std::string_view key) const {
     return HasEquals() && equals_ == key.size() + 1 && text_.starts_with(key);
   }
-  std::string_view SlotCharacter() const { return std::string_view(text_).substr(equals_ - 1, 1); }
-
-  // The value moves out of the line: a long line is never held twice.
-  std::string TakeValue() {
-    text_.erase(0, equals_ + 1);
-    return std::move(text_);
-  }
+  char SlotCharacter() const { return text_[equals_ - 1]; }
+  std::string_view Value() const { return text_.substr(equals_ + 1); }
 
  private:
-  bool HasEquals() const { return equals_ != std::string::npos; }
+  bool HasEquals() const { return equals_ != std::string_view::npos; }
 
-  std::string& text_;
+  std::string_view text_;
   size_t equals_;
 };
 
-// The slot named by a slot key; none for the digits 7 to 9, which name no message.
+// The slot named by a slot key; none for the digits 7 to 9, which name no message. Of a single
+// character the integer conversion takes exactly the ten digits, so they are tested directly:
+// this runs for nearly every line.
 std::optional<int> SlotOf(const SettingsLine& line) {
-  const int32_t slot = ConvertOrFail(line.SlotCharacter());
+  const char character = line.SlotCharacter();
+  if (character < '0' || character > '9') {
+    throw BadSettingsLine(std::string("slot is not a digit: '") + character + "'");
+  }
+  const int slot = character - '0';
   if (!IsMessageSlot(slot)) return std::nullopt;
   return slot;
 }
@@ -75,16 +76,16 @@ int16_t DelayOf(std::string_view value) {
   return static_cast<int16_t>(delay);
 }
 
-void ApplyLine(std::string& text, SettingsState& state) {
+void ApplyLine(std::string_view text, SettingsState& state) {
   SettingsLine line(text);
   if (line.HasSlotKey(kFilePathKey)) {
-    if (const auto slot = SlotOf(line)) state.SetFilePath(*slot, line.TakeValue());
+    if (const auto slot = SlotOf(line)) state.SetFilePath(*slot, line.Value());
   } else if (line.HasSlotKey(kCaptionKey)) {
-    if (const auto slot = SlotOf(line)) state.SetCaption(*slot, line.TakeValue());
+    if (const auto slot = SlotOf(line)) state.SetCaption(*slot, line.Value());
   } else if (line.HasKey(kPortKey)) {
-    state.PTTSetup().PortName = line.TakeValue();
+    state.PTTSetup().PortName.assign(line.Value());
   } else if (line.HasKey(kDelayKey)) {
-    state.PTTSetup().Delay = DelayOf(line.TakeValue());
+    state.PTTSetup().Delay = DelayOf(line.Value());
   }
   // Whatever the line held: PTT is on unless the port is exactly "None".
   state.PTTSetup().Enabled = state.PTTSetup().PortName != "None";
@@ -114,11 +115,7 @@ void SettingsStore::LoadSettings(SettingsState& state) const {
 
 void SettingsStore::ReadAll(SettingsState& state) const {
   TextFileReader file(fileSystem_, path_);
-  std::string line;
-  while (!file.AtEnd()) {
-    file.ReadLine(line);
-    ApplyLine(line, state);
-  }
+  while (!file.AtEnd()) ApplyLine(file.ReadLine(), state);
   file.Close();
   state.SetPortAddress(PortAddressFor(state.PTTSetup().PortName));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The file operations the program makes, as thin wrappers over the system calls. Everything
@@ -16,6 +17,8 @@ class FileSystem {
   virtual Handle OpenForReading(const std::string& path) = 0;
   // Reads up to size bytes; 0 only at the end of the file.
   virtual size_t Read(Handle file, char* buffer, size_t size) = 0;
+  // The file's length in bytes when it was asked.
+  virtual uint64_t SizeOf(Handle file) = 0;
 
   // Creates a new, empty file in the folder of target, with target's permissions when it
   // exists; its name is returned in createdPath.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/FileSystem.h"
 
@@ -15,12 +16,16 @@ class TextFileReader {
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
-  bool AtEnd();                     // raises IOError
-  void ReadLine(std::string& line); // raises IOError
-  void Close();                     // raises IOError
+  bool AtEnd();  // raises IOError
+  // The next line; the view stays valid until the next call. Raises IOError.
+  std::string_view ReadLine();
+  void Close();  // raises IOError
 
  private:
   bool Fill();
+  void Spill(const char* start, size_t length);
+  uint64_t BytesNotYetRead();
+  std::string_view LineEndingAt(size_t length);
 
   FileSystem& fileSystem_;
   FileSystem::Handle handle_;
@@ -29,4 +34,7 @@ class TextFileReader {
   size_t begin_ = 0;
   size_t end_ = 0;
   bool endOfFile_ = false;
+  uint64_t consumed_ = 0;  // bytes read from the file so far
+  // A line that runs past the end of the buffer is gathered here.
+  std::string spill_;
 };

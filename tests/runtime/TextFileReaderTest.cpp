@@ -16,11 +16,7 @@ std::vector<std::string> ReadLines(const std::string& bytes) {
   PosixFileSystem fileSystem;
   TextFileReader reader(fileSystem, folder.Path() + "f");
   std::vector<std::string> lines;
-  std::string line;
-  while (!reader.AtEnd()) {
-    reader.ReadLine(line);
-    lines.push_back(line);
-  }
+  while (!reader.AtEnd()) lines.emplace_back(reader.ReadLine());
   reader.Close();
   return lines;
 }

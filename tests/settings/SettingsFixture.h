@@ -15,8 +15,8 @@ struct SettingsStateRecord : SettingsState {
   SettingsStateRecord() {
     for (int slot = 0; slot < kMessageSlotCount; ++slot) captions[slot] = DefaultCaption(slot);
   }
-  void SetCaption(int slot, std::string caption) override { captions.at(slot) = std::move(caption); }
-  void SetFilePath(int slot, std::string path) override { paths.at(slot) = std::move(path); }
+  void SetCaption(int slot, std::string_view caption) override { captions.at(slot) = caption; }
+  void SetFilePath(int slot, std::string_view path) override { paths.at(slot) = path; }
   PTT& PTTSetup() override { return ptt; }
   void SetPortAddress(uint16_t address) override { portAddress = address; }
 

@@ -64,6 +64,12 @@ size_t PosixFileSystem::Read(Handle file, char* buffer, size_t size) {
   }
 }
 
+uint64_t PosixFileSystem::SizeOf(Handle file) {
+  struct stat st {};
+  if (::fstat(file, &st) != 0) throw IOError("stat", "fd " + std::to_string(file), errno);
+  return static_cast<uint64_t>(st.st_size);
+}
+
 FileSystem::Handle PosixFileSystem::CreateBeside(const std::string& target,
                                                  std::string& createdPath) {
   std::string pattern = target + ".XXXXXX";

@@ -6,6 +6,7 @@ class PosixFileSystem : public FileSystem {
  public:
   Handle OpenForReading(const std::string& path) override;
   size_t Read(Handle file, char* buffer, size_t size) override;
+  uint64_t SizeOf(Handle file) override;
   Handle CreateBeside(const std::string& target, std::string& createdPath) override;
   void Write(Handle file, const char* data, size_t size) override;
   void Sync(Handle file) override;
