@@ -33,9 +33,9 @@ class NoDialogs : public DialogService {
 };
 
 struct Sink : SettingsState {
-  void SetCaption(int slot, std::string_view caption) override { captions[slot] = caption; }
-  void SetFilePath(int slot, std::string_view path) override { paths[slot] = path; }
-  PTT& PTTSetup() override { return ptt; }
+  void SetSlotCaption(int slot, std::string_view caption) override { captions[slot] = caption; }
+  void SetSlotPath(int slot, std::string_view path) override { paths[slot] = path; }
+  PTT& Ptt() override { return ptt; }
   void SetPortAddress(uint16_t) override {}
   std::string captions[kMessageSlotCount];
   std::string paths[kMessageSlotCount];

@@ -11,8 +11,8 @@ class SettingsState {
  public:
   virtual ~SettingsState() = default;
 
-  virtual void SetCaption(int slot, std::string_view caption) = 0;
-  virtual void SetFilePath(int slot, std::string_view path) = 0;
-  virtual PTT& PTTSetup() = 0;
+  virtual void SetSlotCaption(int slot, std::string_view caption) = 0;
+  virtual void SetSlotPath(int slot, std::string_view path) = 0;
+  virtual PTT& Ptt() = 0;
   virtual void SetPortAddress(uint16_t address) = 0;
 };

@@ -79,16 +79,16 @@ int16_t DelayOf(std::string_view value) {
 void ApplyLine(std::string_view text, SettingsState& state) {
   SettingsLine line(text);
   if (line.HasSlotKey(kFilePathKey)) {
-    if (const auto slot = SlotOf(line)) state.SetFilePath(*slot, line.Value());
+    if (const auto slot = SlotOf(line)) state.SetSlotPath(*slot, line.Value());
   } else if (line.HasSlotKey(kCaptionKey)) {
-    if (const auto slot = SlotOf(line)) state.SetCaption(*slot, line.Value());
+    if (const auto slot = SlotOf(line)) state.SetSlotCaption(*slot, line.Value());
   } else if (line.HasKey(kPortKey)) {
-    state.PTTSetup().PortName.assign(line.Value());
+    state.Ptt().PortName.assign(line.Value());
   } else if (line.HasKey(kDelayKey)) {
-    state.PTTSetup().Delay = DelayOf(line.Value());
+    state.Ptt().Delay = DelayOf(line.Value());
   }
   // Whatever the line held: PTT is on unless the port is exactly "None".
-  state.PTTSetup().Enabled = state.PTTSetup().PortName != "None";
+  state.Ptt().Enabled = state.Ptt().PortName != "None";
 }
 
 std::string PortLine(const SettingsRecord& record) {
@@ -117,7 +117,7 @@ void SettingsStore::ReadAll(SettingsState& state) const {
   TextFileReader file(fileSystem_, path_);
   while (!file.AtEnd()) ApplyLine(file.ReadLine(), state);
   file.Close();
-  state.SetPortAddress(PortAddressFor(state.PTTSetup().PortName));
+  state.SetPortAddress(PortAddressFor(state.Ptt().PortName));
 }
 
 void SettingsStore::SaveSettings(const SettingsRecord& record) const {

@@ -1,5 +1,7 @@
 #include "platform/forms/TComponent.h"
 
-TComponent::~TComponent() {
+TComponent::~TComponent() { DestroyComponents(); }
+
+void TComponent::DestroyComponents() {
   while (!owned_.empty()) owned_.pop_back();
 }

@@ -5,13 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/forms/TObject.h"
+
 // The base of every component: a form, a control, or a non-visual part such as the port
 // component. An owner destroys the components it owns when it is destroyed, the last created
 // first, so form code never deletes anything itself.
-class TComponent {
+class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* owner) : owner_(owner) {}
-  virtual ~TComponent();
+  ~TComponent() override;
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
 
@@ -28,6 +30,11 @@ class TComponent {
 
   std::string Name;
   int Tag = 0;
+
+ protected:
+  // Destroys the owned components now, the last created first. A derived class whose members
+  // the owned components still need calls this from its own destructor.
+  void DestroyComponents();
 
  private:
   TComponent* owner_;

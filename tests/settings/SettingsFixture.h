@@ -15,9 +15,9 @@ struct SettingsStateRecord : SettingsState {
   SettingsStateRecord() {
     for (int slot = 0; slot < kMessageSlotCount; ++slot) captions[slot] = DefaultCaption(slot);
   }
-  void SetCaption(int slot, std::string_view caption) override { captions.at(slot) = caption; }
-  void SetFilePath(int slot, std::string_view path) override { paths.at(slot) = path; }
-  PTT& PTTSetup() override { return ptt; }
+  void SetSlotCaption(int slot, std::string_view caption) override { captions.at(slot) = caption; }
+  void SetSlotPath(int slot, std::string_view path) override { paths.at(slot) = path; }
+  PTT& Ptt() override { return ptt; }
   void SetPortAddress(uint16_t address) override { portAddress = address; }
 
   std::array<std::string, kMessageSlotCount> captions;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs/DialogService.h"
+#include "platform/forms/TComponent.h"
+
+class TForm;
+struct NativeApplication;
+
+// The application object: its title, its forms, the message loop and the handler of errors
+// that no event handler caught.
+class TApplication : public TComponent {
+ public:
+  // argc and argv only serve the GUI backend; the program reads no arguments of its own.
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title) { title_ = title; }
+
+  // Creates a form owned by the application and runs its OnCreate. The first form created is
+  // the main form; closing it ends the message loop.
+  template <class T, class... Args>
+  T& CreateForm(Args&&... args) {
+    T& form = Create<T>(std::forward<Args>(args)...);
+    AddForm(form);
+    return form;
+  }
+
+  TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front(); }
+
+  // Shows the main form and dispatches events until it is closed.
+  void Run();
+  void Terminate();
+  // The same from a thread other than the GUI thread: the loop ends once it next runs.
+  void TerminateFromAnyThread();
+
+  // The application-wide handler: shows the error's text; the program goes on.
+  void HandleException(const std::exception& error);
+
+  // Runs an event handler so that no error escapes into the GUI toolkit.
+  void Guard(const std::function<void()>& handler);
+
+  DialogService& Dialogs() const { return *dialogs_; }
+  // Tests answer the modal boxes by script.
+  void SetDialogs(DialogService& dialogs) { dialogs_ = &dialogs; }
+
+ private:
+  void AddForm(TForm& form);
+
+  std::unique_ptr<NativeApplication> native_;
+  std::unique_ptr<DialogService> ownDialogs_;
+  DialogService* dialogs_;
+  std::string title_;
+  std::vector<TForm*> forms_;
+};
+
+// The one application object, as the forms reach it.
+extern TApplication* Application;

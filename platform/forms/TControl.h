@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/forms/TComponent.h"
+#include "platform/forms/TShiftState.h"
+
+struct NativeControl;
+class TForm;
+
+// A visible control: its place in pixels relative to its parent's client area, its caption,
+// and the key event. The widget behind it belongs to the toolkit's backend.
+class TControl : public TComponent {
+ public:
+  ~TControl() override;
+
+  TControl* Parent() const { return parent_; }
+  void SetParent(TControl* parent);
+
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);
+  void SetHeight(int height);
+  void SetBounds(int left, int top, int width, int height);
+
+  const std::string& Caption() const { return caption_; }
+  virtual void SetCaption(const std::string& caption);
+
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  bool Visible() const;
+
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint);
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool show);
+
+  bool Focused() const;
+  void SetFocus();
+
+  // The form the control sits on, itself for a form.
+  TForm* ParentForm();
+
+  TKeyEvent OnKeyDown;
+
+  NativeControl& Native() const { return *native_; }
+
+ protected:
+  TControl(TComponent* owner, std::unique_ptr<NativeControl> native);
+
+ private:
+  void UpdateToolTip();
+
+  std::unique_ptr<NativeControl> native_;
+  TControl* parent_ = nullptr;
+  std::string caption_;
+  std::string hint_;
+  bool showHint_ = false;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include "platform/forms/TControl.h"
+
+enum class TFormBorderStyle { bsSingle, bsDialog };
+
+struct TBorderIcons {
+  bool systemMenu = true;
+  bool minimize = true;
+  bool maximize = false;
+};
+
+struct TFont {
+  std::string name = "MS Sans Serif";
+  int height = -11;  // negative: the character height in pixels
+  bool bold = false;
+};
+
+// A top-level window. Its size is that of its client area, which excludes the menu bar; the
+// controls on it are placed relative to that client area.
+class TButton;
+
+class TForm : public TControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  void SetCaption(const std::string& caption) override;
+  void SetClientSize(int width, int height);
+  int ClientWidth() const;
+  int ClientHeight() const;
+  // The window's position on the screen.
+  void SetPosition(int left, int top);
+  void SetBorderStyle(TFormBorderStyle style, TBorderIcons icons);
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetFont(const TFont& font);
+  const TFont& Font() const { return font_; }
+
+  // Shows the window without waiting; a window already shown only comes to the front.
+  // OnShow runs each time the window goes from hidden to shown.
+  void Show();
+  void Hide();
+  // As the close box: the main form ends the message loop, any other form is hidden.
+  void Close();
+  void BringToFront();
+  bool Showing() const;
+
+  // The button that Enter clicks when no other button has the focus; none by default.
+  TButton* DefaultButton() const;
+
+  bool KeyPreview = false;
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+
+  // Sends a key down to the form as the platform does: to the focused control's OnKeyDown, or
+  // to the form's own when no control has the focus or key preview is on. Returns the key as the
+  // handlers left it.
+  uint16_t DispatchKeyDown(TControl* focused, uint16_t key, TShiftState shift);
+
+ private:
+  TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSingle;
+  TBorderIcons borderIcons_;
+  TFont font_;
+};

@@ -1,0 +1,34 @@
+#include "platform/forms/qt/NativeControl.h"
+
+#include <QVariant>
+
+namespace {
+constexpr const char* kControlProperty = "talmonaControl";
+}
+
+NativeControl::NativeControl(QWidget* widget) : widget(widget) {}
+
+NativeControl::~NativeControl() { delete widget.data(); }
+
+void LinkWidget(QWidget* widget, TControl* control) {
+  widget->setProperty(kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(control)));
+}
+
+TControl* ControlOfWidget(const QWidget* widget) {
+  // The search ends at the widget's window: a message box over a form is not the form.
+  for (; widget != nullptr; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+    const QVariant value = widget->property(kControlProperty);
+    if (value.isValid()) return reinterpret_cast<TControl*>(value.value<quintptr>());
+  }
+  return nullptr;
+}
+
+QString ToQString(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
+
+std::string KeepBytesIfUnchanged(const QString& shown, const std::string& original) {
+  return shown == ToQString(original) ? original : FromQString(shown);
+}

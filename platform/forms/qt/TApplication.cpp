@@ -1,0 +1,70 @@
+#include "platform/forms/TApplication.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/forms/TForm.h"
+#include "platform/forms/qt/KeyRouter.h"
+#include "platform/forms/qt/QtDialogService.h"
+
+TApplication* Application = nullptr;
+
+struct NativeApplication {
+  NativeApplication(int& argc, char** argv) : app(argc, argv) {
+    // Only the main form ends the program, not the last window that happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
+    app.installEventFilter(&keys);
+  }
+  QApplication app;
+  KeyRouter keys;
+};
+
+TApplication::TApplication(int& argc, char** argv)
+    : TComponent(nullptr),
+      native_(std::make_unique<NativeApplication>(argc, argv)),
+      ownDialogs_(std::make_unique<QtDialogService>()),
+      dialogs_(ownDialogs_.get()) {
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  // The forms' widgets need the GUI backend, which goes with the members below.
+  DestroyComponents();
+  Application = nullptr;
+}
+
+void TApplication::AddForm(TForm& form) {
+  forms_.push_back(&form);
+  if (form.OnCreate) Guard([&form] { form.OnCreate(&form); });
+}
+
+void TApplication::Run() {
+  if (MainForm() == nullptr) return;
+  MainForm()->Show();
+  native_->app.exec();
+}
+
+void TApplication::Terminate() { QApplication::quit(); }
+
+void TApplication::TerminateFromAnyThread() {
+  QMetaObject::invokeMethod(&native_->app, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  try {
+    dialogs_->ShowMessage(MessageKind::Error, error.what());
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "%s (and could not show it: %s)\n", error.what(), failure.what());
+  }
+}
+
+void TApplication::Guard(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    HandleException(error);
+  } catch (...) {
+    HandleException(std::runtime_error("An unexpected error occurred."));
+  }
+}

@@ -1,0 +1,62 @@
+#include "platform/forms/TControl.h"
+
+#include "platform/forms/TForm.h"
+#include "platform/forms/qt/NativeControl.h"
+
+TControl::TControl(TComponent* owner, std::unique_ptr<NativeControl> native)
+    : TComponent(owner), native_(std::move(native)) {
+  LinkWidget(native_->widget, this);
+}
+
+TControl::~TControl() = default;
+
+void TControl::SetParent(TControl* parent) {
+  parent_ = parent;
+  QWidget* widget = native_->widget;
+  const QRect geometry = widget->geometry();
+  widget->setParent(parent != nullptr ? parent->Native().ClientWidget() : nullptr);
+  widget->setGeometry(geometry);
+  if (parent != nullptr) widget->show();
+}
+
+int TControl::Left() const { return native_->widget->x(); }
+int TControl::Top() const { return native_->widget->y(); }
+int TControl::Width() const { return native_->widget->width(); }
+int TControl::Height() const { return native_->widget->height(); }
+void TControl::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+void TControl::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+void TControl::SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+void TControl::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  native_->widget->setGeometry(left, top, width, height);
+}
+
+void TControl::SetCaption(const std::string& caption) { caption_ = caption; }
+
+bool TControl::Enabled() const { return native_->widget->isEnabled(); }
+void TControl::SetEnabled(bool enabled) { native_->widget->setEnabled(enabled); }
+bool TControl::Visible() const { return native_->widget->isVisible(); }
+
+void TControl::SetHint(const std::string& hint) {
+  hint_ = hint;
+  UpdateToolTip();
+}
+
+void TControl::SetShowHint(bool show) {
+  showHint_ = show;
+  UpdateToolTip();
+}
+
+void TControl::UpdateToolTip() {
+  native_->widget->setToolTip(showHint_ ? ToQString(hint_) : QString());
+}
+
+bool TControl::Focused() const { return native_->widget->hasFocus(); }
+void TControl::SetFocus() { native_->widget->setFocus(Qt::OtherFocusReason); }
+
+TForm* TControl::ParentForm() {
+  TControl* control = this;
+  while (control->Parent() != nullptr) control = control->Parent();
+  return dynamic_cast<TForm*>(control);
+}

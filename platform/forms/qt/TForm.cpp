@@ -1,0 +1,128 @@
+#include "platform/forms/TForm.h"
+
+#include <QCloseEvent>
+#include <QFont>
+
+#include "platform/forms/TApplication.h"
+#include "platform/forms/TButton.h"
+#include "platform/forms/qt/NativeForm.h"
+
+FormWindow::FormWindow(TForm& form) : form_(form) {}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  // The form decides: hidden, or the end of the message loop.
+  event->ignore();
+  Application->Guard([this] { form_.Close(); });
+}
+
+NativeForm::NativeForm(TForm& form) : NativeControl(new QWidget), window(new FormWindow(form)) {
+  layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->addWidget(widget);
+  widget->setAutoFillBackground(true);
+  // Key events reach the form itself when none of its controls has the focus.
+  widget->setFocusPolicy(Qt::NoFocus);
+  window->setFocusPolicy(Qt::StrongFocus);
+}
+
+NativeForm::~NativeForm() { delete window.data(); }
+
+NativeForm& NativeFormOf(const TForm& form) { return static_cast<NativeForm&>(form.Native()); }
+
+namespace {
+std::unique_ptr<NativeControl> MakeNativeForm(TForm& form) {
+  return std::make_unique<NativeForm>(form);
+}
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TControl(owner, MakeNativeForm(*this)) {
+  LinkWidget(NativeFormOf(*this).window, this);
+  SetBorderStyle(borderStyle_, borderIcons_);
+  SetFont(font_);
+}
+
+TForm::~TForm() {
+  // The controls' widgets live inside the window: they go first.
+  DestroyComponents();
+}
+
+void TForm::SetCaption(const std::string& caption) {
+  TControl::SetCaption(caption);
+  NativeFormOf(*this).window->setWindowTitle(ToQString(caption));
+}
+
+void TForm::SetClientSize(int width, int height) {
+  Native().widget->setFixedSize(width, height);
+}
+
+int TForm::ClientWidth() const { return Native().widget->width(); }
+int TForm::ClientHeight() const { return Native().widget->height(); }
+
+void TForm::SetPosition(int left, int top) { NativeFormOf(*this).window->move(left, top); }
+
+void TForm::SetBorderStyle(TFormBorderStyle style, TBorderIcons icons) {
+  borderStyle_ = style;
+  borderIcons_ = icons;
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  const bool dialog = style == TFormBorderStyle::bsDialog;
+  if (icons.systemMenu || dialog) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (icons.minimize && !dialog) flags |= Qt::WindowMinimizeButtonHint;
+  if (icons.maximize && !dialog) flags |= Qt::WindowMaximizeButtonHint;
+  NativeFormOf(*this).window->setWindowFlags(flags);
+}
+
+void TForm::SetFont(const TFont& font) {
+  font_ = font;
+  QFont qfont(ToQString(font.name));
+  // Where the machine lacks the face, the nearest sans-serif of the same pixel height is used.
+  qfont.setStyleHint(QFont::SansSerif);
+  qfont.setPixelSize(font.height < 0 ? -font.height : font.height);
+  qfont.setBold(font.bold);
+  Native().widget->setFont(qfont);
+}
+
+void TForm::Show() {
+  if (!Showing()) {
+    if (OnShow) OnShow(this);
+    NativeFormOf(*this).window->show();
+  }
+  BringToFront();
+}
+
+void TForm::Hide() { NativeFormOf(*this).window->hide(); }
+
+void TForm::Close() {
+  Hide();
+  if (Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::BringToFront() {
+  FormWindow* window = NativeFormOf(*this).window;
+  window->raise();
+  window->activateWindow();
+}
+
+bool TForm::Showing() const { return NativeFormOf(*this).window->isVisible(); }
+
+uint16_t TForm::DispatchKeyDown(TControl* focused, uint16_t key, TShiftState shift) {
+  if (KeyPreview && OnKeyDown) OnKeyDown(this, key, shift);
+  if (key == 0) return key;
+  if (focused != nullptr && focused != this) {
+    if (focused->OnKeyDown) focused->OnKeyDown(focused, key, shift);
+  } else if (!KeyPreview && OnKeyDown) {
+    OnKeyDown(this, key, shift);
+  }
+  return key;
+}
+
+TButton* TForm::DefaultButton() const {
+  for (QWidget* child : Native().widget->findChildren<QWidget*>()) {
+    auto* button = dynamic_cast<TButton*>(ControlOfWidget(child));
+    if (button != nullptr && button->Default && button->Visible() && button->Enabled()) {
+      return button;
+    }
+  }
+  return nullptr;
+}

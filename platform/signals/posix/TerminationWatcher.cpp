@@ -1,0 +1,69 @@
+#include "platform/signals/TerminationWatcher.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+sigset_t TerminationSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+}  // namespace
+
+struct TerminationWatcher::State {
+  std::mutex mutex;
+  Handler handler;
+  std::atomic<bool> stopping{false};
+  std::thread thread;
+
+  void Watch() {
+    const sigset_t signals = TerminationSignals();
+    // A short wait, so that the watcher notices when the program ends on its own.
+    const timespec tick{0, 200'000'000};
+    while (!stopping) {
+      const int signal = ::sigtimedwait(&signals, nullptr, &tick);
+      if (signal > 0) Deliver(signal);
+    }
+  }
+
+  void Deliver(int signal) {
+    Handler current;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      current = handler;
+    }
+    if (current) {
+      current(signal);
+    } else {
+      ::_exit(128 + signal);
+    }
+  }
+};
+
+TerminationWatcher::TerminationWatcher() : state_(std::make_unique<State>()) {
+  const sigset_t signals = TerminationSignals();
+  ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  state_->thread = std::thread([state = state_.get()] { state->Watch(); });
+}
+
+TerminationWatcher::~TerminationWatcher() {
+  state_->stopping = true;
+  state_->thread.join();
+}
+
+void TerminationWatcher::SetHandler(Handler handler) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->handler = std::move(handler);
+}
