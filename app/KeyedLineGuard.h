@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "app/PortAccess.h"
+
+// Knows whether the PTT line may be keyed, so that it can be dropped however the program ends:
+// at shut-down, or when the process is asked to end while a message is keyed. Every port access
+// of the keying sequence goes through here, under one lock, so that a drop from another thread
+// never interleaves with the sequence's own read and write.
+class KeyedLineGuard {
+ public:
+  explicit KeyedLineGuard(PortAccess& port) : port_(port) {}
+
+  uint8_t Read(uint16_t port);
+  void Write(uint16_t port, uint8_t value);
+
+  // From the start of keying until the release has cleared the bit.
+  void MarkKeyed(uint16_t controlRegister);
+  void MarkReleased();
+  bool Keyed() const { return keyed_; }
+
+  // While a keying sequence runs, the GUI thread cannot take a request to end.
+  void MarkBusy(bool busy) { busy_ = busy; }
+  bool Busy() const { return busy_; }
+
+  // Clears the PTT bit if the line may be keyed. Never raises: it runs on the way out. Keeps
+  // the lock until the process ends when told to, so that nothing keys the line again.
+  void DropLine() noexcept;
+  [[noreturn]] void DropLineAndExit(int exitCode) noexcept;
+
+ private:
+  void ClearPttBit() noexcept;
+
+  PortAccess& port_;
+  std::mutex mutex_;
+  std::atomic<bool> keyed_{false};
+  std::atomic<bool> busy_{false};
+  std::atomic<uint16_t> controlRegister_{0};
+};

@@ -1,0 +1,67 @@
+#include "app/KeyingSequence.h"
+
+#include <exception>
+
+#include "app/PttBit.h"
+
+namespace {
+
+// Marks the sequence busy for as long as it runs, whichever way it ends.
+class BusyScope {
+ public:
+  explicit BusyScope(KeyedLineGuard& line) : line_(line) { line_.MarkBusy(true); }
+  ~BusyScope() { line_.MarkBusy(false); }
+
+ private:
+  KeyedLineGuard& line_;
+};
+
+}  // namespace
+
+void KeyingSequence::Run(const std::string& path, const PTT& ptt, uint16_t portAddress) {
+  BusyScope busy(line_);
+  const bool keyingWanted = ptt.Enabled && portAddress != 0;
+  const auto controlRegister = static_cast<uint16_t>(portAddress + kControlRegisterOffset);
+  if (keyingWanted && !KeyUp(controlRegister, ptt.Delay)) return;
+  Play(path);
+  if (keyingWanted) Release(controlRegister);
+}
+
+// Returns false when the line could not be keyed; the operator has been told.
+bool KeyingSequence::KeyUp(uint16_t controlRegister, int16_t delay) {
+  bool writing = false;
+  try {
+    line_.MarkKeyed(controlRegister);
+    if ((line_.Read(controlRegister) & kPttBit) == 0) {
+      const uint8_t current = line_.Read(controlRegister);
+      writing = true;
+      line_.Write(controlRegister, static_cast<uint8_t>(current | kPttBit));
+    }
+    clock_.Sleep(static_cast<uint32_t>(delay));
+    return true;
+  } catch (const std::exception&) {
+    // Unless the write itself failed half-way, the line is as it was and is left alone.
+    if (!writing) line_.MarkReleased();
+    dialogs_.ShowMessage(MessageKind::Error, kKeyingFailedMessage);
+    return false;
+  }
+}
+
+void KeyingSequence::Play(const std::string& path) {
+  bool played = false;
+  try {
+    played = sound_.PlaySync(path);
+  } catch (const std::exception&) {
+    played = false;
+  }
+  if (!played) dialogs_.ShowMessage(MessageKind::Error, kPlaybackFailedMessage);
+}
+
+// Not guarded: a failure to drop the line must reach the operator through the application.
+void KeyingSequence::Release(uint16_t controlRegister) {
+  if (line_.Read(controlRegister) & kPttBit) {
+    const uint8_t current = line_.Read(controlRegister);
+    line_.Write(controlRegister, static_cast<uint8_t>(current & ~kPttBit));
+  }
+  line_.MarkReleased();
+}

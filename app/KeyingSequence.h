@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "app/KeyedLineGuard.h"
+#include "core/PTT.h"
+#include "platform/clock/Clock.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/sound/SoundPlayer.h"
+
+// Plays one message and, when keying is wanted, keys the transmitter around it: raise the PTT
+// line, wait the delay, play to the end, drop the line. Runs on the GUI thread and returns when
+// it is over; failures are shown to the operator, never passed to the caller, except a failure
+// to drop the line, which goes to the application's handler.
+class KeyingSequence {
+ public:
+  static constexpr const char* kKeyingFailedMessage =
+      "An error occured when trying to PTT your radio.";
+  static constexpr const char* kPlaybackFailedMessage =
+      "Could not play the specified sound. Please recheck the\rfilepath in the configurations.";
+
+  KeyingSequence(KeyedLineGuard& line, SoundPlayer& sound, Clock& clock, DialogService& dialogs)
+      : line_(line), sound_(sound), clock_(clock), dialogs_(dialogs) {}
+
+  void Run(const std::string& path, const PTT& ptt, uint16_t portAddress);
+
+ private:
+  bool KeyUp(uint16_t controlRegister, int16_t delay);
+  void Play(const std::string& path);
+  void Release(uint16_t controlRegister);
+
+  KeyedLineGuard& line_;
+  SoundPlayer& sound_;
+  Clock& clock_;
+  DialogService& dialogs_;
+};

@@ -1,0 +1,129 @@
+#include "app/TfrmMain.h"
+
+#include "about/TfrmAbout.h"
+#include "app/KeyingSequence.h"
+#include "config/TfrmConfig.h"
+#include "platform/forms/TApplication.h"
+#include "portio/PortIONames.h"
+#include "settings/SettingsStore.h"
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+constexpr const char* kPortDriverFailedMessage = "Could not open port driver";
+constexpr int kButtonTop = 8;
+constexpr int kButtonWidth = 41;
+constexpr int kButtonHeight = 25;
+constexpr int kButtonGap = 7;
+}  // namespace
+
+TfrmMain::TfrmMain(TComponent* owner, MainWindowServices services)
+    : TForm(owner), services_(std::move(services)) {
+  Name = "frmMain";
+  SetCaption("frmMain");
+  SetBorderStyle(TFormBorderStyle::bsSingle, {.systemMenu = true, .minimize = true, .maximize = false});
+  SetClientSize(352, 49);
+  SetPosition(382, 230);
+  SetFont(TFont{});
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
+  OnKeyDown = [this](TObject* sender, uint16_t& key, TShiftState shift) {
+    FormKeyDown(sender, key, shift);
+  };
+
+  PanelButtons = &Create<TPanel>();
+  PanelButtons->SetParent(this);
+  PanelButtons->SetBounds(4, 4, 345, 41);
+  PanelButtons->SetBevelInner(TBevelCut::bvLowered);
+  PanelButtons->SetBevelOuter(TBevelCut::bvRaised);
+
+  MainMenu1 = &Create<TMainMenu>(*this);
+  Configure = &MainMenu1->AddItem("Configure");
+  Configure->OnClick = [this](TObject* sender) { ConfigureClick(sender); };
+  About1 = &MainMenu1->AddItem("About");
+  About1->OnClick = [this](TObject* sender) { About1Click(sender); };
+
+  PortIO = &Create<TPortIO>(services_.system);
+  PortIO->SetDriverPath(std::string(kMainWindowDriverPath));
+  PortIO->SetDLLPath(std::string(kMainWindowDLLPath));
+}
+
+TfrmMain::~TfrmMain() {
+  // Before the port component goes: a line that may still be keyed is dropped while it can be.
+  line_.DropLine();
+}
+
+void TfrmMain::FormCreate(TObject*) {
+  SetCaption(Application->Title());
+  CreateMessageButtons();
+  LoadSettings();
+  ActivatePortDriver();
+}
+
+void TfrmMain::CreateMessageButtons() {
+  for (int slot = 0; slot < kMessageSlotCount; ++slot) {
+    TButton& button = Create<TButton>();
+    MsgButtons[slot] = &button;
+    button.SetParent(PanelButtons);
+    button.SetTop(kButtonTop);
+    button.SetWidth(kButtonWidth);
+    button.SetHeight(kButtonHeight);
+    const TButton* previous = slot == 0 ? nullptr : MsgButtons[slot - 1];
+    button.SetLeft(previous == nullptr ? kButtonGap
+                                       : previous->Left() + previous->Width() + kButtonGap);
+    button.SetCaption(DefaultCaption(slot));
+    button.OnClick = [this](TObject* sender) { MessageButtonClick(sender); };
+    button.OnKeyDown = [this](TObject* sender, uint16_t& key, TShiftState shift) {
+      FormKeyDown(sender, key, shift);
+    };
+  }
+}
+
+void TfrmMain::ActivatePortDriver() {
+  bool active = false;
+  try {
+    PortIO->ActivateDriver();
+    active = PortIO->ActiveHW();
+  } catch (const std::exception&) {
+    active = false;
+  }
+  if (!active) Application->Dialogs().ShowMessage(MessageKind::Error, kPortDriverFailedMessage);
+}
+
+void TfrmMain::FormKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
+  if (Shift == TShiftState{ShiftKey::Shift} || Shift == TShiftState{ShiftKey::Alt} ||
+      Shift == TShiftState{ShiftKey::Ctrl}) {
+    return;
+  }
+  if (Key >= kFirstMessageKey && Key < kFirstMessageKey + kMessageSlotCount) {
+    MsgButtons[Key - kFirstMessageKey]->Click();
+  }
+}
+
+void TfrmMain::MessageButtonClick(TObject* Sender) {
+  for (int slot = 0; slot < kMessageSlotCount; ++slot) {
+    if (MsgButtons[slot] != Sender) continue;
+    KeyingSequence(line_, services_.sound, services_.clock, Application->Dialogs())
+        .Run(FilePaths[slot], PTTSetup, PortAddress);
+    return;
+  }
+}
+
+void TfrmMain::ConfigureClick(TObject*) { frmConfig->Show(); }
+
+void TfrmMain::About1Click(TObject*) { frmAbout->Show(); }
+
+void TfrmMain::LoadSettings() {
+  SettingsStore(services_.files, Application->Dialogs(), services_.settingsFolder)
+      .LoadSettings(*this);
+}
+
+void TfrmMain::SetSlotCaption(int slot, std::string_view caption) {
+  MsgButtons[slot]->SetCaption(std::string(caption));
+}
+
+void TfrmMain::SetSlotPath(int slot, std::string_view path) { FilePaths[slot].assign(path); }
+
+void TfrmMain::EndOnRequest(int signal) {
+  if (line_.Busy()) line_.DropLineAndExit(128 + signal);
+  Application->TerminateFromAnyThread();
+}

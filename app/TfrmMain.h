@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/KeyedLineGuard.h"
+#include "app/MainWindowServices.h"
+#include "app/PortAccess.h"
+#include "core/MessageSlots.h"
+#include "core/PTT.h"
+#include "platform/forms/TButton.h"
+#include "platform/forms/TForm.h"
+#include "platform/forms/TMainMenu.h"
+#include "platform/forms/TMenuItem.h"
+#include "platform/forms/TPanel.h"
+#include "portio/TPortIO.h"
+#include "settings/SettingsState.h"
+
+// The main window: seven message buttons that play their messages, keying the transmitter
+// around them, and the menu bar that opens the configuration and About windows.
+class TfrmMain : public TForm, private SettingsState, private PortAccess {
+ public:
+  TfrmMain(TComponent* owner, MainWindowServices services);
+  ~TfrmMain() override;
+
+  TPanel* PanelButtons;
+  TMainMenu* MainMenu1;
+  TMenuItem* About1;
+  TMenuItem* Configure;
+  TPortIO* PortIO;
+
+  std::array<TButton*, kMessageSlotCount> MsgButtons{};
+  std::array<std::string, kMessageSlotCount> FilePaths;
+  PTT PTTSetup;
+  uint16_t PortAddress = 0;
+
+  void FormCreate(TObject* Sender);
+  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void MessageButtonClick(TObject* Sender);
+  void ConfigureClick(TObject* Sender);
+  void About1Click(TObject* Sender);
+
+  // Reads "settings.ini" beside the executable into the captions, paths and PTT settings.
+  void LoadSettings();
+
+  // A request from outside to end the program, on any thread: with a message in progress the
+  // line is dropped and the process ends at once; otherwise the message loop ends as usual.
+  void EndOnRequest(int signal);
+
+  const std::string& SettingsFolder() const { return services_.settingsFolder; }
+  FileSystem& Files() const { return services_.files; }
+
+ private:
+  void CreateMessageButtons();
+  void ActivatePortDriver();
+
+  void SetSlotCaption(int slot, std::string_view caption) override;
+  void SetSlotPath(int slot, std::string_view path) override;
+  PTT& Ptt() override { return PTTSetup; }
+  void SetPortAddress(uint16_t address) override { PortAddress = address; }
+
+  uint8_t ReadPortByte(uint16_t port) override { return PortIO->ReadPortByte(port); }
+  void WritePortByte(uint16_t port, uint8_t value) override { PortIO->WritePortByte(port, value); }
+
+  MainWindowServices services_;
+  KeyedLineGuard line_{static_cast<PortAccess&>(*this)};
+};
+
+extern TfrmMain* frmMain;

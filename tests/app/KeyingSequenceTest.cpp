@@ -1,0 +1,145 @@
+#include "app/KeyingSequence.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/RecordingClock.h"
+#include "tests/support/RecordingPlayer.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SimulatedPort.h"
+
+namespace {
+
+using Accesses = std::vector<std::string>;
+
+struct KeyingFixture : testing::Test {
+  SimulatedPort port;
+  KeyedLineGuard line{port};
+  RecordingPlayer player;
+  RecordingClock clock;
+  ScriptedDialogs dialogs;
+
+  void Run(const std::string& path, PTT ptt, uint16_t address) {
+    KeyingSequence(line, player, clock, dialogs).Run(path, ptt, address);
+  }
+  // The PTT bit as the transmitter sees it while the message plays.
+  void WatchBitDuringPlayback(uint16_t control, std::vector<bool>& seen) {
+    player.whilePlaying = [this, control, &seen] { seen.push_back(port.Get(control) & 4); };
+  }
+};
+
+const PTT kLpt1Keyed{true, 250, "LPT1"};
+
+TEST_F(KeyingFixture, KeysPlaysAndReleasesAroundTheMessage) {
+  port.Set(0x37A, 0xCB);
+  std::vector<bool> keyedDuringPlayback;
+  WatchBitDuringPlayback(0x37A, keyedDuringPlayback);
+  Run("/msg/cq.wav", kLpt1Keyed, 0x378);
+  EXPECT_EQ(port.accesses, (Accesses{"R 037A CB", "R 037A CB", "W 037A CF",  // key up
+                                     "R 037A CF", "R 037A CF", "W 037A CB"}));  // release
+  EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{250});
+  EXPECT_EQ(player.played, std::vector<std::string>{"/msg/cq.wav"});
+  EXPECT_EQ(keyedDuringPlayback, std::vector<bool>{true});
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(line.Keyed());
+}
+
+TEST_F(KeyingFixture, BitAlreadySetIsNotWrittenButTheDelayRunsAndTheReleaseClearsIt) {
+  port.Set(0x27A, 0xC4);
+  Run("/msg/a.wav", {true, 10, "LPT2"}, 0x278);
+  EXPECT_EQ(port.accesses, (Accesses{"R 027A C4", "R 027A C4", "R 027A C4", "W 027A C0"}));
+  EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{10});
+}
+
+TEST_F(KeyingFixture, ZeroDelayStillSleepsZero) {
+  port.Set(0x37A, 0x00);
+  Run("/msg/a.wav", {true, 0, "LPT1"}, 0x378);
+  EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{0});
+  EXPECT_EQ(port.Get(0x37A), 0x00);
+}
+
+struct NoKeyingCase {
+  const char* name;
+  PTT ptt;
+  uint16_t address;
+};
+
+class NoKeyingTest : public KeyingFixture, public testing::WithParamInterface<NoKeyingCase> {};
+
+TEST_P(NoKeyingTest, OnlyPlaysWithoutPortOrDelay) {
+  port.refuses = true;  // any port access would fail the sequence
+  Run("/msg/a.wav", GetParam().ptt, GetParam().address);
+  EXPECT_TRUE(port.accesses.empty());
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(player.played.size(), 1u);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, NoKeyingTest,
+                         testing::Values(NoKeyingCase{"EnabledWithoutPort", {true, 100, "COM1"}, 0},
+                                         NoKeyingCase{"DisabledWithPort", {false, 100, "None"}, 0x378},
+                                         NoKeyingCase{"NeitherWanted", {false, 0, ""}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyingFixture, UnreachablePortShowsTheKeyingErrorAndPlaysNothing) {
+  port.refuses = true;
+  Run("/msg/a.wav", kLpt1Keyed, 0x378);
+  EXPECT_TRUE(player.played.empty());
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(dialogs.MessageTexts(),
+            std::vector<std::string>{"An error occured when trying to PTT your radio."});
+  EXPECT_FALSE(line.Keyed());
+}
+
+class PlaybackFailureTest : public KeyingFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(PlaybackFailureTest, FailedPlaybackIsShownAndTheLineStillDrops) {
+  port.Set(0x37A, 0xCB);
+  if (GetParam()) {
+    player.throws = true;
+  } else {
+    player.result = false;
+  }
+  Run("/msg/missing.wav", kLpt1Keyed, 0x378);
+  EXPECT_EQ(dialogs.messages, (std::vector<ScriptedDialogs::Message>{
+                                  {MessageKind::Error,
+                                   "Could not play the specified sound. Please recheck the\r"
+                                   "filepath in the configurations."}}));
+  EXPECT_EQ(port.Get(0x37A), 0xCB);
+  EXPECT_EQ(port.accesses.back(), "W 037A CB");
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, PlaybackFailureTest, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Raises" : "ReturnsFalse"; });
+
+TEST_F(KeyingFixture, EmptyPathIsPassedOnAsEmptyText) {
+  Run("", {false, 0, "None"}, 0);
+  EXPECT_EQ(player.played, std::vector<std::string>{""});
+}
+
+TEST_F(KeyingFixture, ReleaseFailureReachesTheCaller) {
+  port.Set(0x37A, 0xCB);
+  player.whilePlaying = [this] { port.refuses = true; };
+  EXPECT_THROW(Run("/msg/a.wav", kLpt1Keyed, 0x378), std::runtime_error);
+  EXPECT_TRUE(line.Keyed());  // still wanted released: the shut-down tries again
+  port.refuses = false;
+  line.DropLine();
+  EXPECT_EQ(port.Get(0x37A), 0xCB);
+  EXPECT_FALSE(line.Keyed());
+}
+
+TEST_F(KeyingFixture, TheGuardKnowsWhenTheLineMayBeKeyed) {
+  port.Set(0x37A, 0xCB);
+  std::vector<bool> state;
+  clock.whileSleeping = [&] { state.push_back(line.Keyed() && line.Busy()); };
+  player.whilePlaying = [&] {
+    state.push_back(line.Keyed() && line.Busy());
+    // A request to end arriving now drops the line at once.
+    line.DropLine();
+    state.push_back(port.Get(0x37A) & 4);
+  };
+  Run("/msg/a.wav", kLpt1Keyed, 0x378);
+  EXPECT_EQ(state, (std::vector<bool>{true, true, false}));
+  EXPECT_FALSE(line.Busy());
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "about/TfrmAbout.h"
+#include "app/TfrmMain.h"
+#include "config/TfrmConfig.h"
+#include "platform/forms/TApplication.h"
+#include "platform/forms/qt/NativeForm.h"
+#include "platform/runtime/FileSystem.h"
+#include "tests/support/InProcessPortSystem.h"
+#include "tests/support/RecordingClock.h"
+#include "tests/support/RecordingPlayer.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SimulatedPort.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+constexpr const char* kDistinctPaths =
+    "filepath0=/m/0.wav\r\nfilepath1=/m/1.wav\r\nfilepath2=/m/2.wav\r\nfilepath3=/m/3.wav\r\n"
+    "filepath4=/m/4.wav\r\nfilepath5=/m/5.wav\r\nfilepath6=/m/6.wav\r\nPTTPort=None\r\n"
+    "PTTDelay=0\r\n";
+
+using Strings = std::vector<std::string>;
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override { Application->SetDialogs(dialogs); }
+
+  void TearDown() override {
+    frmMain = nullptr;
+    frmConfig = nullptr;
+    frmAbout = nullptr;
+  }
+
+  // Start-up as the program body does it, with the given settings file (none when null).
+  void Start(const char* settings = kDistinctPaths) {
+    if (settings != nullptr) folder.WriteFile("settings.ini", settings);
+    main = std::make_unique<TfrmMain>(
+        nullptr, MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path()});
+    main->OnCreate(main.get());
+    about = std::make_unique<TfrmAbout>(nullptr);
+    about->OnCreate(about.get());
+    config = std::make_unique<TfrmConfig>(nullptr);
+    config->OnCreate(config.get());
+    frmMain = main.get();
+    frmAbout = about.get();
+    frmConfig = config.get();
+  }
+
+  void ShowAndFocus(TControl* control) {
+    main->Show();
+    QWidget* window = NativeFormOf(*main).window;
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    if (control != nullptr) {
+      control->SetFocus();
+    } else {
+      window->setFocus();
+    }
+  }
+
+  QWidget* FocusWidget() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : NativeFormOf(*main).window.data();
+  }
+
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(FocusWidget(), key, modifiers);
+  }
+
+  TempFolder folder;
+  SimulatedPort port;
+  InProcessPortSystem system{port};
+  RecordingPlayer player;
+  RecordingClock clock;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<TfrmMain> main;
+  std::unique_ptr<TfrmAbout> about;
+  std::unique_ptr<TfrmConfig> config;
+};
+
+TEST_F(MainWindowTest, FormAndButtonsHaveTheirPlaces) {
+  Start();
+  EXPECT_EQ(main->Caption(), "Talmona 1.1b");
+  EXPECT_EQ(main->ClientWidth(), 352);
+  EXPECT_EQ(main->ClientHeight(), 49);
+  EXPECT_EQ(main->Configure->Caption(), "Configure");
+  EXPECT_EQ(main->About1->Caption(), "About");
+  for (int slot = 0; slot < kMessageSlotCount; ++slot) {
+    const TButton* button = main->MsgButtons[slot];
+    EXPECT_EQ(button->Parent(), main->PanelButtons);
+    EXPECT_EQ(button->Left(), 7 + 48 * slot) << slot;
+    EXPECT_EQ(button->Top(), 8);
+    EXPECT_EQ(button->Width(), 41);
+    EXPECT_EQ(button->Height(), 25);
+  }
+}
+
+TEST_F(MainWindowTest, FirstStartWithoutSettingsShowsOneMessageAndDefaults) {
+  Start(nullptr);
+  EXPECT_EQ(dialogs.MessageTexts(), Strings{"Could not load the configuration file"});
+  for (int slot = 0; slot < kMessageSlotCount; ++slot) {
+    EXPECT_EQ(main->MsgButtons[slot]->Caption(), "Msg " + std::to_string(slot + 1));
+    EXPECT_EQ(main->FilePaths[slot], "");
+  }
+  EXPECT_FALSE(main->PTTSetup.Enabled);
+  EXPECT_EQ(main->PortAddress, 0);
+  EXPECT_TRUE(main->PortIO->ActiveHW());
+
+  ShowAndFocus(nullptr);
+  Press(Qt::Key_F1);
+  EXPECT_EQ(player.played, Strings{""});
+  EXPECT_TRUE(port.accesses.empty());
+}
+
+TEST_F(MainWindowTest, InactivePortComponentIsReportedOnceAndMessagesStillPlay) {
+  system.libraryPresent = false;
+  Start();
+  EXPECT_EQ(dialogs.MessageTexts(), Strings{"Could not open port driver"});
+  EXPECT_FALSE(main->PortIO->ActiveHW());
+  ShowAndFocus(main->MsgButtons[0]);
+  Press(Qt::Key_F2);
+  EXPECT_EQ(player.played, Strings{"/m/1.wav"});
+}
+
+TEST_F(MainWindowTest, KeyingWantedWithInactiveComponentReportsAndPlaysNothing) {
+  system.libraryPresent = false;
+  Start("PTTPort=LPT1\r\nPTTDelay=100\r\n");
+  dialogs.messages.clear();
+  ShowAndFocus(main->MsgButtons[0]);
+  Press(Qt::Key_F1);
+  EXPECT_EQ(dialogs.MessageTexts(), Strings{"An error occured when trying to PTT your radio."});
+  EXPECT_TRUE(player.played.empty());
+}
+
+TEST_F(MainWindowTest, F1ToF7KeyTheLineAroundThePlaybackThroughThePortComponent) {
+  Start("filepath2=/m/2.wav\r\nPTTPort=LPT2\r\nPTTDelay=300\r\n");
+  port.Set(0x27A, 0xCB);
+  std::vector<uint8_t> duringPlayback;
+  player.whilePlaying = [&] { duringPlayback.push_back(port.Get(0x27A)); };
+  ShowAndFocus(main->MsgButtons[0]);
+  Press(Qt::Key_F3);
+  EXPECT_EQ(player.played, Strings{"/m/2.wav"});
+  EXPECT_EQ(duringPlayback, std::vector<uint8_t>{0xCF});
+  EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{300});
+  EXPECT_EQ(port.Get(0x27A), 0xCB);
+}
+
+struct KeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  int slot;  // -1: nothing plays
+};
+
+class MainWindowKeyTest : public MainWindowTest, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(MainWindowKeyTest, ExactlyOneModifierIgnoresTheKey) {
+  Start();
+  ShowAndFocus(main->MsgButtons[6]);
+  Press(GetParam().key, GetParam().modifiers);
+  const Strings expected =
+      GetParam().slot < 0 ? Strings{} : Strings{"/m/" + std::to_string(GetParam().slot) + ".wav"};
+  EXPECT_EQ(player.played, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MainWindowKeyTest,
+    testing::Values(KeyCase{"F3", Qt::Key_F3, Qt::NoModifier, 2},
+                    KeyCase{"ShiftF3", Qt::Key_F3, Qt::ShiftModifier, -1},
+                    KeyCase{"AltF3", Qt::Key_F3, Qt::AltModifier, -1},
+                    KeyCase{"CtrlF3", Qt::Key_F3, Qt::ControlModifier, -1},
+                    KeyCase{"CtrlShiftF3", Qt::Key_F3, Qt::ControlModifier | Qt::ShiftModifier, 2},
+                    KeyCase{"CtrlAltShiftF3", Qt::Key_F3,
+                            Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, 2},
+                    KeyCase{"F1", Qt::Key_F1, Qt::NoModifier, 0},
+                    KeyCase{"F7", Qt::Key_F7, Qt::NoModifier, 6},
+                    KeyCase{"F8", Qt::Key_F8, Qt::NoModifier, -1},
+                    KeyCase{"LetterA", Qt::Key_A, Qt::NoModifier, -1},
+                    KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, FunctionKeyPlaysItsSlotWhicheverButtonHasTheFocus) {
+  Start();
+  ShowAndFocus(main->MsgButtons[1]);
+  ASSERT_TRUE(main->MsgButtons[1]->Focused());
+  Press(Qt::Key_F5);
+  EXPECT_EQ(player.played, Strings{"/m/4.wav"});
+}
+
+TEST_F(MainWindowTest, FunctionKeyWorksWhenTheWindowItselfHasTheFocus) {
+  Start();
+  ShowAndFocus(nullptr);
+  Press(Qt::Key_F6);
+  EXPECT_EQ(player.played, Strings{"/m/5.wav"});
+}
+
+TEST_F(MainWindowTest, MouseClickAndSpaceBarPlayTheButtonsSlot) {
+  Start();
+  ShowAndFocus(main->MsgButtons[3]);
+  QTest::mouseClick(main->MsgButtons[5]->Native().widget, Qt::LeftButton);
+  Press(Qt::Key_Space);  // the focus moved to the clicked button
+  EXPECT_EQ(player.played, (Strings{"/m/5.wav", "/m/5.wav"}));
+}
+
+TEST_F(MainWindowTest, AltF4ClosesTheWindowWithoutPlaying) {
+  Start();
+  ShowAndFocus(main->MsgButtons[0]);
+  Press(Qt::Key_F4, Qt::AltModifier);
+  EXPECT_TRUE(player.played.empty());
+  EXPECT_FALSE(main->Showing());
+}
+
+TEST_F(MainWindowTest, InputDuringAMessageWaitsAndRunsInOrderAfterIt) {
+  Start();
+  ShowAndFocus(main->MsgButtons[0]);
+  player.whilePlaying = [&] {
+    if (player.played.size() != 1) return;
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F3}) {
+      QApplication::postEvent(FocusWidget(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    }
+  };
+  Press(Qt::Key_F1);
+  EXPECT_EQ(player.played, Strings{"/m/0.wav"});
+  QApplication::processEvents();
+  EXPECT_EQ(player.played, (Strings{"/m/0.wav", "/m/1.wav", "/m/2.wav"}));
+}
+
+TEST_F(MainWindowTest, ReleaseFailureReachesTheApplicationsHandler) {
+  Start("PTTPort=LPT1\r\n");
+  port.Set(0x37A, 0xCB);
+  player.whilePlaying = [&] { port.refuses = true; };
+  ShowAndFocus(main->MsgButtons[0]);
+  Press(Qt::Key_F1);
+  EXPECT_EQ(dialogs.MessageTexts(), Strings{"port not reachable"});
+  EXPECT_TRUE(main->Showing());
+}
+
+TEST_F(MainWindowTest, ConfigureTwiceShowsOneWindowAndKeysStillWork) {
+  Start();
+  int shows = 0;
+  config->OnShow = [&](TObject*) { ++shows; };
+  ShowAndFocus(main->MsgButtons[0]);
+  main->Configure->Click();
+  main->Configure->Click();
+  EXPECT_TRUE(config->Showing());
+  EXPECT_EQ(shows, 1);
+  ShowAndFocus(main->MsgButtons[0]);
+  Press(Qt::Key_F2);
+  EXPECT_EQ(player.played, Strings{"/m/1.wav"});
+  EXPECT_EQ(config->Caption(), "Configure Talmona 1.1b");
+}
+
+TEST_F(MainWindowTest, AboutShowsItsWindowNonModally) {
+  Start();
+  main->About1->Click();
+  main->About1->Click();
+  EXPECT_TRUE(about->Showing());
+  EXPECT_EQ(about->Caption(), "About Talmona 1.1b");
+  about->Close();
+  EXPECT_FALSE(about->Showing());
+  main->About1->Click();
+  EXPECT_TRUE(about->Showing());
+}
+
+TEST_F(MainWindowTest, ShutDownDropsALineLeftKeyedAndFreesTheLibrary) {
+  Start("PTTPort=LPT1\r\n");
+  port.Set(0x37A, 0xCB);
+  player.whilePlaying = [&] { port.refuses = true; };
+  ShowAndFocus(main->MsgButtons[0]);
+  Press(Qt::Key_F1);  // the release fails and leaves the line keyed
+  ASSERT_EQ(port.Get(0x37A), 0xCF);
+  port.refuses = false;
+  main.reset();
+  EXPECT_EQ(port.Get(0x37A), 0xCB);
+  EXPECT_EQ(system.loadedNow, 0);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/PortAccess.h"
+
+// A register bank that reads back what was written and records every access as "R 037A CB" or
+// "W 037A CF". Unset registers read as a bus with nothing on it (FF). It can be made to refuse.
+class SimulatedPort : public PortAccess {
+ public:
+  uint8_t ReadPortByte(uint16_t port) override;
+  void WritePortByte(uint16_t port, uint8_t value) override;
+
+  void Set(uint16_t port, uint8_t value) { registers[port] = value; }
+  uint8_t Get(uint16_t port) const;
+
+  std::map<uint16_t, uint8_t> registers;
+  std::vector<std::string> accesses;
+  bool refuses = false;
+};
