@@ -63,6 +63,8 @@ struct NoKeyingCase {
   uint16_t address;
 };
 
+void PrintTo(const NoKeyingCase& c, std::ostream* os) { *os << c.name; }
+
 class NoKeyingTest : public KeyingFixture, public testing::WithParamInterface<NoKeyingCase> {};
 
 TEST_P(NoKeyingTest, OnlyPlaysWithoutPortOrDelay) {

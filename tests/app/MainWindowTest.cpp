@@ -157,6 +157,8 @@ struct KeyCase {
   int slot;  // -1: nothing plays
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class MainWindowKeyTest : public MainWindowTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(MainWindowKeyTest, ExactlyOneModifierIgnoresTheKey) {

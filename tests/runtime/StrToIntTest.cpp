@@ -44,6 +44,8 @@ const Case kCases[] = {
     {"Nul", std::string_view("5\0", 2), std::nullopt},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class StrToIntTest : public testing::TestWithParam<Case> {};
 
 TEST_P(StrToIntTest, ConvertsWholeTextOrNothing) {

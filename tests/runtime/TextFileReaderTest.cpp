@@ -29,6 +29,8 @@ struct Case {
   Lines expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class TextFileReaderTest : public testing::TestWithParam<Case> {};
 
 TEST_P(TextFileReaderTest, SplitsLines) { EXPECT_EQ(ReadLines(GetParam().bytes), GetParam().expected); }

@@ -41,6 +41,8 @@ struct PortCase {
   const char* line;
 };
 
+void PrintTo(const PortCase& c, std::ostream* os) { *os << c.name; }
+
 class SavePortLineTest : public testing::TestWithParam<PortCase> {};
 
 TEST_P(SavePortLineTest, PortLineFollowsTheSwitchAndTheSelection) {
@@ -116,6 +118,8 @@ struct FaultCase {
   Op operation;
   int nthCall;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveSettingsFaultTest : public testing::TestWithParam<FaultCase> {};
 
