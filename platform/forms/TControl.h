@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/forms/TComponent.h"
 #include "platform/forms/TShiftState.h"
@@ -43,6 +44,12 @@ class TControl : public TComponent {
   bool Focused() const;
   void SetFocus();
 
+  // The place in the keyboard focus order among the controls of the same parent; controls
+  // without one follow in the order they were placed on the parent.
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int order) { tabOrder_ = order; }
+  const std::vector<TControl*>& Controls() const { return children_; }
+
   // The form the control sits on, itself for a form.
   TForm* ParentForm();
 
@@ -52,12 +59,16 @@ class TControl : public TComponent {
 
  protected:
   TControl(TComponent* owner, std::unique_ptr<NativeControl> native);
+  // The control now sits on another parent, whose font it takes.
+  virtual void ParentChanged() {}
 
  private:
   void UpdateToolTip();
 
   std::unique_ptr<NativeControl> native_;
   TControl* parent_ = nullptr;
+  std::vector<TControl*> children_;
+  int tabOrder_ = -1;
   std::string caption_;
   std::string hint_;
   bool showHint_ = false;

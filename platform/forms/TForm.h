@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/forms/TControl.h"
+#include "platform/forms/TFont.h"
 
 enum class TFormBorderStyle { bsSingle, bsDialog };
 
@@ -10,12 +11,6 @@ struct TBorderIcons {
   bool systemMenu = true;
   bool minimize = true;
   bool maximize = false;
-};
-
-struct TFont {
-  std::string name = "MS Sans Serif";
-  int height = -11;  // negative: the character height in pixels
-  bool bold = false;
 };
 
 // A top-level window. Its size is that of its client area, which excludes the menu bar; the
@@ -46,6 +41,10 @@ class TForm : public TControl {
   void Close();
   void BringToFront();
   bool Showing() const;
+
+  // Chains the keyboard focus through the controls by their tab order, parent by parent.
+  // Forms call it once their controls are all in place.
+  void UpdateTabOrder();
 
   // The button that Enter clicks when no other button has the focus; none by default.
   TButton* DefaultButton() const;

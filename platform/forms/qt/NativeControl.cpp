@@ -32,3 +32,11 @@ std::string FromQString(const QString& text) { return text.toUtf8().toStdString(
 std::string KeepBytesIfUnchanged(const QString& shown, const std::string& original) {
   return shown == ToQString(original) ? original : FromQString(shown);
 }
+
+QFont ToQFont(const TFont& font) {
+  QFont qfont(ToQString(font.name));
+  qfont.setStyleHint(QFont::SansSerif);
+  qfont.setPixelSize(font.height < 0 ? -font.height : font.height);
+  qfont.setBold(font.bold);
+  return qfont;
+}

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
+
+#include "platform/forms/TFont.h"
 
 class TControl;
 
@@ -26,3 +29,5 @@ std::string FromQString(const QString& text);
 // The original bytes when the widget still shows exactly them, else the widget's text: bytes
 // that are not valid UTF-8 survive a round trip through a widget that was not edited.
 std::string KeepBytesIfUnchanged(const QString& shown, const std::string& original);
+
+QFont ToQFont(const TFont& font);

@@ -1,5 +1,7 @@
 #include "platform/forms/TControl.h"
 
+#include <algorithm>
+
 #include "platform/forms/TForm.h"
 #include "platform/forms/qt/NativeControl.h"
 
@@ -8,15 +10,21 @@ TControl::TControl(TComponent* owner, std::unique_ptr<NativeControl> native)
   LinkWidget(native_->widget, this);
 }
 
-TControl::~TControl() = default;
+TControl::~TControl() {
+  if (parent_ != nullptr) std::erase(parent_->children_, this);
+  for (TControl* child : children_) child->parent_ = nullptr;
+}
 
 void TControl::SetParent(TControl* parent) {
+  if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = parent;
+  if (parent != nullptr) parent->children_.push_back(this);
   QWidget* widget = native_->widget;
   const QRect geometry = widget->geometry();
   widget->setParent(parent != nullptr ? parent->Native().ClientWidget() : nullptr);
   widget->setGeometry(geometry);
   if (parent != nullptr) widget->show();
+  ParentChanged();
 }
 
 int TControl::Left() const { return native_->widget->x(); }

@@ -1,6 +1,9 @@
 #include "platform/forms/TForm.h"
 
 #include <QCloseEvent>
+#include <algorithm>
+#include <climits>
+#include <vector>
 #include <QFont>
 
 #include "platform/forms/TApplication.h"
@@ -75,12 +78,8 @@ void TForm::SetBorderStyle(TFormBorderStyle style, TBorderIcons icons) {
 
 void TForm::SetFont(const TFont& font) {
   font_ = font;
-  QFont qfont(ToQString(font.name));
-  // Where the machine lacks the face, the nearest sans-serif of the same pixel height is used.
-  qfont.setStyleHint(QFont::SansSerif);
-  qfont.setPixelSize(font.height < 0 ? -font.height : font.height);
-  qfont.setBold(font.bold);
-  Native().widget->setFont(qfont);
+  // Every control on the form takes this font unless it has one of its own.
+  Native().widget->setFont(ToQFont(font));
 }
 
 void TForm::Show() {
@@ -115,6 +114,33 @@ uint16_t TForm::DispatchKeyDown(TControl* focused, uint16_t key, TShiftState shi
     OnKeyDown(this, key, shift);
   }
   return key;
+}
+
+namespace {
+
+std::vector<TControl*> InTabOrder(const std::vector<TControl*>& controls) {
+  std::vector<TControl*> ordered = controls;
+  std::stable_sort(ordered.begin(), ordered.end(), [](TControl* a, TControl* b) {
+    const int left = a->TabOrder() < 0 ? INT32_MAX : a->TabOrder();
+    const int right = b->TabOrder() < 0 ? INT32_MAX : b->TabOrder();
+    return left < right;
+  });
+  return ordered;
+}
+
+void AppendFocusChain(const TControl& parent, std::vector<QWidget*>& chain) {
+  for (TControl* control : InTabOrder(parent.Controls())) {
+    chain.push_back(control->Native().widget);
+    AppendFocusChain(*control, chain);
+  }
+}
+
+}  // namespace
+
+void TForm::UpdateTabOrder() {
+  std::vector<QWidget*> chain;
+  AppendFocusChain(*this, chain);
+  for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 TButton* TForm::DefaultButton() const {
