@@ -24,8 +24,8 @@ constexpr uint32_t kScmAccessWithoutCreate = kScmAccess & ~kScManagerCreateServi
 static_assert(kScmAccess == 0x17 && kScmAccessWithoutCreate == 0x15);
 
 // The rights the new service's handle is asked for; it is closed at once.
-constexpr uint32_t kCreatedServiceAccess = kDelete | kServiceStop | kServiceStart |
-                                           kServiceQueryStatus;
+constexpr uint32_t kCreatedServiceAccess =
+    kDelete | kServiceStop | kServiceStart | kServiceQueryStatus;
 static_assert(kCreatedServiceAccess == 0x10034);
 constexpr uint32_t kStopAccess = kServiceStop | kServiceQueryStatus;
 
@@ -34,8 +34,7 @@ constexpr uint32_t kStopAccess = kServiceStop | kServiceQueryStatus;
 constexpr uint32_t kServiceNotStartableCode = 0xFFFFFFFF;
 
 template <class Function>
-Function EntryPoint(const std::array<void*, kPortIOExportCount>& entryPoints,
-                    PortIOExport which) {
+Function EntryPoint(const std::array<void*, kPortIOExportCount>& entryPoints, PortIOExport which) {
   return reinterpret_cast<Function>(entryPoints[static_cast<size_t>(which)]);
 }
 
@@ -105,10 +104,10 @@ bool TPortIO::DriverInstall() {
   const std::string driverFile =
       driverPath_ + std::string(kPortIOPathSeparator) + kServiceName + kDriverFileExtension;
   ServiceHandle created(
-      system_, system_.CreateServiceA(scmHandle_, kServiceName, kDisplayName,
-                                      kCreatedServiceAccess, kServiceKernelDriver,
-                                      kServiceDemandStart, kServiceErrorNormal, driverFile.c_str(),
-                                      kLoadOrderGroup, nullptr, nullptr, nullptr, nullptr));
+      system_, system_.CreateServiceA(scmHandle_, kServiceName, kDisplayName, kCreatedServiceAccess,
+                                      kServiceKernelDriver, kServiceDemandStart,
+                                      kServiceErrorNormal, driverFile.c_str(), kLoadOrderGroup,
+                                      nullptr, nullptr, nullptr, nullptr));
   if (!created) return Fail("DriverInstall", system_.GetLastError());
   return true;
 }

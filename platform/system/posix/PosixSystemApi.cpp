@@ -58,9 +58,7 @@ ScHandle PosixSystemApi::CreateServiceA(ScHandle, const char*, const char*, uint
   return NoServiceManager();
 }
 
-bool PosixSystemApi::QueryServiceStatus(ScHandle, ServiceStatus&) {
-  return NoServiceManagerCall();
-}
+bool PosixSystemApi::QueryServiceStatus(ScHandle, ServiceStatus&) { return NoServiceManagerCall(); }
 
 bool PosixSystemApi::StartServiceA(ScHandle, uint32_t, const char**) {
   return NoServiceManagerCall();
