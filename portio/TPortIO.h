@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/forms/TComponent.h"
 #include "platform/system/SystemApi.h"
