@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "platform/forms/TComponent.h"
+#include "platform/system/SystemApi.h"
+#include "portio/EPortIOError.h"
+#include "portio/PortIOExports.h"
+
+// Byte reads and writes of x86 I/O ports through the port I/O library. On the NT family of
+// Windows the library needs its kernel driver, run as the service "PortIO": activation makes
+// sure the service exists and runs before the library is loaded, and deactivation undoes only
+// what activation did (it stops the service only if it started it, and deletes it only if it
+// created it), so the machine is left as it was found.
+//
+// Driver failures are reported through ActiveHW and LastError, never raised; only the two port
+// operations raise, and only while the component is inactive.
+//
+// The SCM connection and the library are held in plain fields rather than closing wrappers on
+// purpose: a deactivation that fails must leave them open, and the component stays active.
+class TPortIO : public TComponent {
+ public:
+  explicit TPortIO(TComponent* owner, SystemApi& system = DefaultSystemApi());
+  // Deactivates an active component whatever the outcome; a library that cannot be freed stays
+  // loaded until the process ends.
+  ~TPortIO() override;
+
+  // Brings the driver up and binds the library; the outcome is in ActiveHW and LastError.
+  void ActivateDriver();
+  // Undoes ActivateDriver; stops at the first failing step and then stays active.
+  void DeactivateDriver();
+  bool IsActive() const { return activeHW_; }
+
+  // One library call each, nothing more; raise EPortIOError while inactive.
+  uint8_t ReadPortByte(uint16_t port);
+  void WritePortByte(uint16_t port, uint8_t value);
+
+  const std::string& DriverPath() const { return driverPath_; }
+  void SetDriverPath(std::string path) { driverPath_ = std::move(path); }
+  const std::string& DLLPath() const { return dllPath_; }
+  void SetDLLPath(std::string path) { dllPath_ = std::move(path); }
+  bool ActiveHW() const { return activeHW_; }
+  // Stored with the form and nothing else: no operation reads it.
+  bool HardAccess() const { return hardAccess_; }
+  void SetHardAccess(bool hardAccess) { hardAccess_ = hardAccess; }
+  // The text of the most recent failed driver step; never cleared.
+  const std::string& LastError() const { return lastError_; }
+
+  // The driver steps that ActivateDriver and DeactivateDriver are made of, open so that each
+  // can be driven and checked on its own. Every one but ReleaseSCM returns its success and, on
+  // failure, replaces LastError with "<step>: Error #<code>".
+  bool ConnectSCM();
+  void ReleaseSCM();
+  bool DriverInstall();
+  bool DriverStart();
+  bool DriverStop();
+  bool DriverRemove();
+
+  bool IsNT() const { return isNT_; }
+  bool DriverWasInstalled() const { return driverWasInstalled_; }
+  bool DriverWasRunning() const { return driverWasRunning_; }
+
+ private:
+  static std::string DriverPathOfSystem(SystemApi& system);
+  bool Fail(const char* step, uint32_t code);
+  ScHandle OpenDriverService(uint32_t access);
+  bool StartStoppedService();
+  std::string LibraryName() const;
+  bool LoadAndBindLibrary();
+  void RollBack();
+  void ForgetLibrary();
+
+  SystemApi& system_;
+  bool activeHW_ = false;
+  bool hardAccess_ = true;
+  bool isNT_ = false;
+  ModuleHandle libraryHandle_ = nullptr;
+  ScHandle scmHandle_ = nullptr;
+  std::string driverPath_;
+  std::string dllPath_;
+  std::string lastError_;
+  bool driverWasInstalled_ = false;
+  bool driverWasRunning_ = false;
+  std::array<void*, kPortIOExportCount> entryPoints_ = {};
+};
