@@ -55,13 +55,11 @@ void PORTIO_CALL PioWritePortBufferUchar(uint16_t port, const uint8_t* buffer, u
   gLibrary.With([=](PortBank& bank) { WideAccess::WriteBytes(bank, port, buffer, count); });
 }
 
-void PORTIO_CALL PioWritePortBufferUshort(uint16_t port, const uint16_t* buffer,
-                                          uint32_t count) {
+void PORTIO_CALL PioWritePortBufferUshort(uint16_t port, const uint16_t* buffer, uint32_t count) {
   gLibrary.With([=](PortBank& bank) { WideAccess::WriteWords(bank, port, buffer, count); });
 }
 
-void PORTIO_CALL PioWritePortBufferUlong(uint16_t port, const uint32_t* buffer,
-                                         uint32_t count) {
+void PORTIO_CALL PioWritePortBufferUlong(uint16_t port, const uint32_t* buffer, uint32_t count) {
   gLibrary.With([=](PortBank& bank) { WideAccess::WriteDoubleWords(bank, port, buffer, count); });
 }
 

@@ -105,12 +105,10 @@ PORTIO_API void PORTIO_CALL PioWritePortUchar(uint16_t port, uint8_t value);
 PORTIO_API void PORTIO_CALL PioWritePortUshort(uint16_t port, uint16_t value);
 PORTIO_API void PORTIO_CALL PioWritePortUlong(uint16_t port, uint32_t value);
 
-PORTIO_API void PORTIO_CALL PioReadPortBufferUchar(uint16_t port, uint8_t* buffer,
-                                                   uint32_t count);
+PORTIO_API void PORTIO_CALL PioReadPortBufferUchar(uint16_t port, uint8_t* buffer, uint32_t count);
 PORTIO_API void PORTIO_CALL PioReadPortBufferUshort(uint16_t port, uint16_t* buffer,
                                                     uint32_t count);
-PORTIO_API void PORTIO_CALL PioReadPortBufferUlong(uint16_t port, uint32_t* buffer,
-                                                   uint32_t count);
+PORTIO_API void PORTIO_CALL PioReadPortBufferUlong(uint16_t port, uint32_t* buffer, uint32_t count);
 
 PORTIO_API void PORTIO_CALL PioWritePortBufferUchar(uint16_t port, const uint8_t* buffer,
                                                     uint32_t count);

@@ -50,7 +50,6 @@ PortRouter::Route PortRouter::OpenRoute(uint16_t base, uint16_t span) {
     if (!whyNot.empty()) reasons += (reasons.empty() ? "" : "; ") + whyNot;
   }
   if (reasons.empty()) reasons = "no way of reaching I/O ports on this system";
-  report_("no port at " + HexAddress(base) + " (reads give 0xFF, writes are dropped): " +
-          reasons);
+  report_("no port at " + HexAddress(base) + " (reads give 0xFF, writes are dropped): " + reasons);
   return Route{base, span, std::make_unique<AbsentPort>()};
 }

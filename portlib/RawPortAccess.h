@@ -12,8 +12,7 @@
 class RawPortAccess : public PortBank {
  public:
   // The range base .. base + span - 1, or null with the reason in whyNot.
-  static std::unique_ptr<RawPortAccess> Acquire(uint16_t base, uint16_t span,
-                                                std::string& whyNot);
+  static std::unique_ptr<RawPortAccess> Acquire(uint16_t base, uint16_t span, std::string& whyNot);
   ~RawPortAccess() override;
   RawPortAccess(const RawPortAccess&) = delete;
   RawPortAccess& operator=(const RawPortAccess&) = delete;

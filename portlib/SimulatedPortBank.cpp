@@ -8,8 +8,7 @@ constexpr size_t kAddressCount = 0x10000;
 
 }  // namespace
 
-SimulatedPortBank::SimulatedPortBank(TraceFile& trace)
-    : trace_(trace), registers_(kAddressCount) {
+SimulatedPortBank::SimulatedPortBank(TraceFile& trace) : trace_(trace), registers_(kAddressCount) {
   for (size_t address = 0; address < kAddressCount; ++address) {
     registers_[address] = IdleValue(static_cast<uint16_t>(address));
   }

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  linux-libc-dev  # linux/ppdev.h and linux/parport.h for the port I/O library
 )
 
 missing=()

@@ -1,15 +1,15 @@
 #include "portlib/linux/PpdevPort.h"
 
-// ppdev.h builds its request numbers with the ioctl macros but does not include them.
-#include <sys/ioctl.h>
-// clang-format off
-#include <linux/ppdev.h>
-// clang-format on
-
 #include <cerrno>
 #include <cstring>
 
 #include "portlib/ParallelRegisters.h"
+
+// ppdev.h builds its request numbers with the ioctl macros but does not include them.
+// clang-format off
+#include <sys/ioctl.h>
+#include <linux/ppdev.h>
+// clang-format on
 
 namespace {
 
@@ -19,8 +19,7 @@ std::string OpenFailure(const std::string& path, int error) {
       return path + " does not exist (the ppdev module is not loaded: modprobe ppdev)";
     case EACCES:
     case EPERM:
-      return path +
-             ": permission denied (the user must be in the group owning it, lp on Debian)";
+      return path + ": permission denied (the user must be in the group owning it, lp on Debian)";
     default:
       return path + ": cannot open (" + std::strerror(error) + ")";
   }

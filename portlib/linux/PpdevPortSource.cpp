@@ -13,8 +13,7 @@ std::vector<uint16_t> PpdevPortSource::PublishedBases() {
   return bases;
 }
 
-std::unique_ptr<PortBank> PpdevPortSource::Open(uint16_t base, uint16_t span,
-                                                std::string& whyNot) {
+std::unique_ptr<PortBank> PpdevPortSource::Open(uint16_t base, uint16_t span, std::string& whyNot) {
   if (span == ParallelRegisters::kSpan) {
     for (const auto& port : finder_.Ports()) {
       if (port.base == base) {

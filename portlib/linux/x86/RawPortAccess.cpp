@@ -13,8 +13,8 @@ std::unique_ptr<RawPortAccess> RawPortAccess::Acquire(uint16_t base, uint16_t sp
   // ioperm only grants what CAP_SYS_RAWIO allows; without it the call fails with EPERM and
   // nothing changes, so trying is harmless.
   if (::ioperm(base, span, 1) != 0) {
-    whyNot = "direct port I/O at " + HexAddress(base) + " not permitted (" +
-             std::strerror(errno) + ")";
+    whyNot =
+        "direct port I/O at " + HexAddress(base) + " not permitted (" + std::strerror(errno) + ")";
     return nullptr;
   }
   return std::unique_ptr<RawPortAccess>(new RawPortAccess(base, span));
