@@ -12,6 +12,7 @@ packages=(
   espeak-ng
   # end-to-end tests: an X server, a client that presses keys, window inspection
   xvfb xauth xdotool x11-utils
+  linux-libc-dev  # linux/ppdev.h and linux/parport.h for the port I/O library
 )
 
 missing=()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The registers of a PC parallel port, as offsets from its base; the pin table is in
+// portlib/PortIOLibrary.h.
+namespace ParallelRegisters {
+
+constexpr uint16_t kDataOffset = 0;
+constexpr uint16_t kStatusOffset = 1;
+constexpr uint16_t kControlOffset = 2;
+// The three registers every parallel port has; EPP and ECP extras are not ours to touch.
+constexpr uint16_t kSpan = 3;
+
+// The bases BIOSes give LPT ports: the old monochrome adapter's, then LPT1 and LPT2.
+constexpr std::array<uint16_t, 3> kClassicBases = {0x3BC, 0x378, 0x278};
+
+// What an idle port reads: data lines low, status lines pulled up with nothing attached, and
+// all four control pins low (PTT, value 4, clear).
+constexpr uint8_t kIdleData = 0x00;
+constexpr uint8_t kIdleStatus = 0x7F;
+constexpr uint8_t kIdleControl = 0xCB;
+
+// An ISA/LPC bus read with no device answering floats high.
+constexpr uint8_t kFloatingBus = 0xFF;
+
+// The four control bits that drive pins; the rest are interrupt enable, data direction and
+// unused bits that the kernel's driver keeps for itself.
+constexpr uint8_t kControlLineBits = 0x0F;
+
+}  // namespace ParallelRegisters

@@ -1,0 +1,124 @@
+/* The port I/O library: byte, word and double-word access to x86 I/O addresses, as twelve C
+ * functions found by name (libportio.so on Linux, PortIO.dll on Windows).
+ *
+ * Where an address leads
+ * ----------------------
+ * An address A belongs to the parallel port with base B when B <= A <= B + 2. The bases looked
+ * for are those the kernel publishes (/proc/sys/dev/parport/parportN/base-addr) and the three
+ * classic ones, 0x3BC, 0x378 and 0x278. For each base, at its first use, the library tries in
+ * this order:
+ *   1. Linux ppdev: the /dev/parportN whose published base is B, opened and claimed (PPCLAIM)
+ *      for as long as the library stays loaded. Needs membership of the group owning the node
+ *      (lp on Debian), not root. Base + 0 is the data register (PPRDATA, PPWDATA), base + 1 the
+ *      status register (PPRSTATUS; writes are dropped, the register is read-only), base + 2 the
+ *      control register (PPRCONTROL, PPWCONTROL).
+ *   2. Raw port I/O (ioperm, inb, outb), x86 only, and only when the process already holds the
+ *      right to it; the library never asks for more rights than it has.
+ *   3. Nothing: the address behaves as a PC bus with nothing on it. Reads give 0xFF, writes
+ *      vanish, and one line on stderr per base says which address and why.
+ * An address that belongs to no base is its own base of one register and goes the same way
+ * (without ppdev, which knows only parallel ports).
+ *
+ * What the bytes mean
+ * -------------------
+ * Every byte is the register as a PC-style port holds it, not the level on the pins: the bits
+ * marked inverted below read 1 while their pin is low. Through ppdev the kernel keeps that same
+ * PC-style meaning for every kind of port. The control byte read through ppdev carries only the
+ * four line bits (bits 4 to 7 read as 0), and of a control byte written only those four bits
+ * reach the port: interrupt enable and data direction belong to the kernel's driver.
+ *
+ *   DB-25 pin  signal      register     bit  value  inverted by the port
+ *   ---------  ----------  -----------  ---  -----  --------------------
+ *    2 .. 9    D0 .. D7    data  B + 0  0-7  1-128  no
+ *   15         /ERROR      status B + 1  3      8    no
+ *   13         SELECT      status B + 1  4     16    no
+ *   12         PAPER OUT   status B + 1  5     32    no
+ *   10         /ACK        status B + 1  6     64    no
+ *   11         BUSY        status B + 1  7    128    yes
+ *    1         /STROBE     control B + 2 0      1    yes
+ *   14         /AUTOFD     control B + 2 1      2    yes
+ *   16         /INIT       control B + 2 2      4    no    <- the transmitter's PTT line
+ *   17         /SELECT IN  control B + 2 3      8    yes
+ *   18 .. 25   ground
+ * So PTT is keyed by setting value 4 of the control register (pin 16 goes high) and released by
+ * clearing it.
+ *
+ * The simulated port
+ * ------------------
+ * When the environment variable TALMONA_PORTIO_TRACE is set and not empty, every address is
+ * simulated. The variable is read once, at the first call of any of the twelve functions;
+ * later changes count only after the library has been unloaded and loaded again.
+ * The simulated bank starts idle: every address reads 0xFF until written, except the registers
+ * of 0x3BC, 0x378 and 0x278, which start as data 0x00, status 0x7F and control 0xCB (all four
+ * control pins low, PTT off). A read gives back the last byte written to that address.
+ * Every byte read and written is appended to the file TALMONA_PORTIO_TRACE names as one line,
+ * with one write() each, so that another process can follow it (tail -f):
+ *
+ *     <microseconds> <R|W> 0x<address> 0x<value>\n        e.g.  123456789 W 0x037A 0xCF
+ *
+ * microseconds: the system's monotonic clock (on Linux CLOCK_MONOTONIC, time since boot), in
+ * decimal; R for a read, W for a write; address as four and value as two upper-case hex digits.
+ * When the file cannot be opened the library still simulates and says so once on stderr.
+ *
+ * Wider and repeated access
+ * -------------------------
+ * Parallel ports are byte-wide, so a word or double word is moved byte by byte, little-endian:
+ * the low byte at the address, the next at the address + 1 and so on, the address wrapping
+ * from 0xFFFF to 0x0000. The buffer functions move count items all from the same address, as
+ * the x86 string instructions do; a null buffer or a count of 0 moves nothing.
+ *
+ * All functions may be called from any thread; they are serialised inside the library. Ports
+ * claimed are released and every file closed when the library is unloaded.
+ */
+#ifndef TALMONA_PORTLIB_PORTIOLIBRARY_H
+#define TALMONA_PORTLIB_PORTIOLIBRARY_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(PORTIO_BUILDING_LIBRARY)
+#define PORTIO_API __declspec(dllexport)
+#else
+#define PORTIO_API __declspec(dllimport)
+#endif
+#else
+#define PORTIO_API __attribute__((visibility("default")))
+#endif
+
+/* 32-bit Windows callers push the arguments and expect the callee to remove them (stdcall);
+ * everywhere else the platform's one C convention applies. */
+#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
+#define PORTIO_CALL __stdcall
+#else
+#define PORTIO_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+PORTIO_API uint8_t PORTIO_CALL PioReadPortUchar(uint16_t port);
+PORTIO_API uint16_t PORTIO_CALL PioReadPortUshort(uint16_t port);
+PORTIO_API uint32_t PORTIO_CALL PioReadPortUlong(uint16_t port);
+
+PORTIO_API void PORTIO_CALL PioWritePortUchar(uint16_t port, uint8_t value);
+PORTIO_API void PORTIO_CALL PioWritePortUshort(uint16_t port, uint16_t value);
+PORTIO_API void PORTIO_CALL PioWritePortUlong(uint16_t port, uint32_t value);
+
+PORTIO_API void PORTIO_CALL PioReadPortBufferUchar(uint16_t port, uint8_t* buffer, uint32_t count);
+PORTIO_API void PORTIO_CALL PioReadPortBufferUshort(uint16_t port, uint16_t* buffer,
+                                                    uint32_t count);
+PORTIO_API void PORTIO_CALL PioReadPortBufferUlong(uint16_t port, uint32_t* buffer, uint32_t count);
+
+PORTIO_API void PORTIO_CALL PioWritePortBufferUchar(uint16_t port, const uint8_t* buffer,
+                                                    uint32_t count);
+PORTIO_API void PORTIO_CALL PioWritePortBufferUshort(uint16_t port, const uint16_t* buffer,
+                                                     uint32_t count);
+PORTIO_API void PORTIO_CALL PioWritePortBufferUlong(uint16_t port, const uint32_t* buffer,
+                                                    uint32_t count);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "portlib/Diagnostics.h"
+#include "portlib/PortBank.h"
+#include "portlib/TraceFile.h"
+
+// The library's whole state, one per loaded copy. It chooses between the real ports and the
+// simulated ones at the first call, from the environment, and releases every port and file it
+// holds when it is destroyed (the library's unloading).
+class PortLibrary {
+ public:
+  // Names the simulated port's trace file; set and non-empty selects simulation.
+  static constexpr const char* kTraceVariable = "TALMONA_PORTIO_TRACE";
+
+  PortLibrary() = default;
+  explicit PortLibrary(DiagnosticSink report) : report_(std::move(report)) {}
+  PortLibrary(const PortLibrary&) = delete;
+  PortLibrary& operator=(const PortLibrary&) = delete;
+
+  // Runs access(bank) with the bank, one caller at a time. Nothing may escape into a C caller:
+  // should anything fail (memory, say), the access reads as a floating bus and writes nothing.
+  template <typename Access>
+  auto With(Access access) noexcept {
+    using Result = decltype(access(std::declval<PortBank&>()));
+    try {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      return access(Bank());
+    } catch (...) {
+      if constexpr (!std::is_void_v<Result>) return std::numeric_limits<Result>::max();
+    }
+  }
+
+ private:
+  PortBank& Bank();
+  void OpenSimulation(const std::string& tracePath);
+
+  DiagnosticSink report_ = ReportOnStandardError;
+  std::mutex mutex_;
+  // The trace outlives the bank that writes to it.
+  std::unique_ptr<TraceFile> trace_;
+  std::unique_ptr<PortBank> bank_;
+};

@@ -1,0 +1,42 @@
+#include "portlib/SimulatedPortBank.h"
+
+#include "portlib/ParallelRegisters.h"
+
+namespace {
+
+constexpr size_t kAddressCount = 0x10000;
+
+}  // namespace
+
+SimulatedPortBank::SimulatedPortBank(TraceFile& trace) : trace_(trace), registers_(kAddressCount) {
+  for (size_t address = 0; address < kAddressCount; ++address) {
+    registers_[address] = IdleValue(static_cast<uint16_t>(address));
+  }
+}
+
+uint8_t SimulatedPortBank::ReadByte(uint16_t address) {
+  const uint8_t value = registers_[address];
+  trace_.Record(TraceFile::Access::kRead, address, value);
+  return value;
+}
+
+void SimulatedPortBank::WriteByte(uint16_t address, uint8_t value) {
+  registers_[address] = value;
+  trace_.Record(TraceFile::Access::kWrite, address, value);
+}
+
+uint8_t SimulatedPortBank::IdleValue(uint16_t address) {
+  for (const uint16_t base : ParallelRegisters::kClassicBases) {
+    switch (address - base) {
+      case ParallelRegisters::kDataOffset:
+        return ParallelRegisters::kIdleData;
+      case ParallelRegisters::kStatusOffset:
+        return ParallelRegisters::kIdleStatus;
+      case ParallelRegisters::kControlOffset:
+        return ParallelRegisters::kIdleControl;
+      default:
+        break;
+    }
+  }
+  return ParallelRegisters::kFloatingBus;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "portlib/PortBank.h"
+#include "portlib/TraceFile.h"
+
+// Every I/O address as memory that starts idle and reads back what was last written, each
+// access recorded in a trace. Stands in for the hardware when there is none to key.
+class SimulatedPortBank : public PortBank {
+ public:
+  explicit SimulatedPortBank(TraceFile& trace);
+
+  uint8_t ReadByte(uint16_t address) override;
+  void WriteByte(uint16_t address, uint8_t value) override;
+
+  // What an address reads before anything was written to it.
+  static uint8_t IdleValue(uint16_t address);
+
+ private:
+  TraceFile& trace_;
+  std::vector<uint8_t> registers_;
+};

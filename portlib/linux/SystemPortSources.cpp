@@ -1,0 +1,14 @@
+#include <memory>
+
+#include "portlib/PortSource.h"
+#include "portlib/RawPortSource.h"
+#include "portlib/linux/PpdevPortSource.h"
+#include "portlib/linux/SystemPpdevDevice.h"
+
+// The kernel's driver first: it needs no special rights and shares the port fairly.
+std::vector<std::unique_ptr<PortSource>> SystemPortSources() {
+  std::vector<std::unique_ptr<PortSource>> sources;
+  sources.push_back(std::make_unique<PpdevPortSource>("/", std::make_shared<SystemPpdevDevice>()));
+  sources.push_back(std::make_unique<RawPortSource>());
+  return sources;
+}
