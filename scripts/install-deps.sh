@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # libjpeg-turbo: decodes the About box's picture and builds its generator
+  libjpeg-dev
 )
 
 missing=()
