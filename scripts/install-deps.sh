@@ -13,6 +13,8 @@ packages=(
   # end-to-end tests: an X server, a client that presses keys, window inspection
   xvfb xauth xdotool x11-utils
   linux-libc-dev  # linux/ppdev.h and linux/parport.h for the port I/O library
+  # libjpeg-turbo: decodes the About box's picture and builds its generator
+  libjpeg-dev
 )
 
 missing=()

@@ -1,0 +1,141 @@
+#include "platform/image/JpegDecoder.h"
+
+#include <climits>
+#include <csetjmp>
+#include <new>
+
+// jpeglib.h uses FILE and size_t without including their headers.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+namespace {
+
+// libjpeg reports a fatal error by calling error_exit, whose default prints and ends the process,
+// and passes warnings to output_message, whose default prints to stderr. Ours keeps the text and
+// jumps back to DecodeInto. `base` comes first so that libjpeg's pointer to it points to the whole.
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf escape;
+  char message[JMSG_LENGTH_MAX];
+};
+
+ErrorManager& ErrorsOf(j_common_ptr info) { return *reinterpret_cast<ErrorManager*>(info->err); }
+
+void JumpBackToDecoder(j_common_ptr info) {
+  ErrorManager& errors = ErrorsOf(info);
+  errors.base.format_message(info, errors.message);
+  std::longjmp(errors.escape, 1);
+}
+
+// Warnings are counted by libjpeg in num_warnings; the text of the first is kept.
+void KeepFirstMessage(j_common_ptr info) {
+  ErrorManager& errors = ErrorsOf(info);
+  if (errors.message[0] == '\0') errors.base.format_message(info, errors.message);
+}
+
+// Called between libjpeg steps, never from inside libjpeg, so a std::bad_alloc cannot cross C
+// frames; out of memory is reported as false instead. The reservation is filled a row at a time
+// as rows are decoded, and decoding stops at the first warning, so a truncated picture whose
+// header claims thousands of rows is never filled with grey padding to its full height.
+bool ReserveForPixels(Bitmap& bitmap, int width, int height) noexcept {
+  try {
+    bitmap.rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  bitmap.width = width;
+  bitmap.height = height;
+  return true;
+}
+
+// Within the reserved capacity, so it neither throws nor moves the buffer.
+uint8_t* NextRow(Bitmap& bitmap, size_t rowBytes) noexcept {
+  const size_t offset = bitmap.rgb.size();
+  bitmap.rgb.resize(offset + rowBytes);
+  return bitmap.rgb.data() + offset;
+}
+
+// `why` replaces the message kept so far, unless it is null.
+bool Refuse(ErrorManager& errors, jpeg_decompress_struct& info, const char* why) {
+  if (why != nullptr) std::snprintf(errors.message, sizeof errors.message, "%s", why);
+  jpeg_destroy_decompress(&info);
+  return false;
+}
+
+bool SizeAcceptable(const jpeg_decompress_struct& info) {
+  return info.image_width <= static_cast<JDIMENSION>(kMaxJpegSide) &&
+         info.image_height <= static_cast<JDIMENSION>(kMaxJpegSide);
+}
+
+bool RefuseSize(ErrorManager& errors, jpeg_decompress_struct& info) {
+  std::snprintf(errors.message, sizeof errors.message, "picture of %u x %u pixels is too large",
+                static_cast<unsigned>(info.image_width), static_cast<unsigned>(info.image_height));
+  jpeg_destroy_decompress(&info);
+  return false;
+}
+
+// Every libjpeg call happens in this frame, which longjmp re-enters on error. It is plain C on
+// purpose: no object here has a destructor, so the jump skips none, and the bitmap it fills lives
+// in the caller's frame, which the jump does not touch. `info` is only read back after the jump
+// through its address, which keeps it out of registers that setjmp would not restore.
+bool DecodeInto(const uint8_t* data, unsigned long size, Bitmap& bitmap, ErrorManager& errors) {
+  jpeg_decompress_struct info{};  // zeroed, so destroying it is safe if creation itself fails
+  info.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = JumpBackToDecoder;
+  errors.base.output_message = KeepFirstMessage;
+  errors.message[0] = '\0';
+  if (setjmp(errors.escape) != 0) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = kMaxJpegWorkingMemory;
+  jpeg_mem_src(&info, data, size);
+  jpeg_read_header(&info, TRUE);
+  if (!SizeAcceptable(info)) return RefuseSize(errors, info);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  if (info.output_components != 3) return Refuse(errors, info, "picture not convertible to RGB");
+  if (!ReserveForPixels(bitmap, static_cast<int>(info.output_width),
+                        static_cast<int>(info.output_height))) {
+    return Refuse(errors, info, "out of memory for the picture");
+  }
+  const size_t rowBytes = static_cast<size_t>(info.output_width) * 3;
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = NextRow(bitmap, rowBytes);
+    // The memory source never suspends; no row read means the data has run dry.
+    if (jpeg_read_scanlines(&info, &row, 1) != 1) return Refuse(errors, info, "no more rows");
+    // The picture is lost at the first warning; decoding the grey padding after it is wasted.
+    if (errors.base.num_warnings > 0) return Refuse(errors, info, nullptr);
+  }
+  jpeg_finish_decompress(&info);
+  const bool clean = errors.base.num_warnings == 0;
+  jpeg_destroy_decompress(&info);
+  return clean;
+}
+
+}  // namespace
+
+Bitmap DecodeJpeg(std::span<const uint8_t> bytes) {
+  std::string failure;
+  return DecodeJpeg(bytes, failure);
+}
+
+Bitmap DecodeJpeg(std::span<const uint8_t> bytes, std::string& failure) {
+  failure.clear();
+  // libjpeg takes the length as unsigned long, which has 32 bits on Windows.
+  if (bytes.size() > ULONG_MAX) {
+    failure = "picture data too long";
+    return {};
+  }
+  Bitmap bitmap;
+  ErrorManager errors;
+  if (DecodeInto(bytes.data(), static_cast<unsigned long>(bytes.size()), bitmap, errors)) {
+    return bitmap;
+  }
+  failure = errors.message[0] != '\0' ? errors.message : "damaged picture";
+  return {};
+}
