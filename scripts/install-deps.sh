@@ -6,6 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # sound: WAV decoding and ALSA output
+  libasound2-dev libsndfile1-dev
+  # sound tests and benchmark: test files, the reference player, a paced sound server
+  sox alsa-utils libasound2-plugins pulseaudio pulseaudio-utils
 )
 
 missing=()
