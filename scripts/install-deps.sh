@@ -15,6 +15,10 @@ packages=(
   linux-libc-dev  # linux/ppdev.h and linux/parport.h for the port I/O library
   # libjpeg-turbo: decodes the About box's picture and builds its generator
   libjpeg-dev
+  # sound: WAV decoding and ALSA output
+  libasound2-dev libsndfile1-dev
+  # sound tests and benchmark: test files, the reference player, a paced sound server
+  sox alsa-utils libasound2-plugins pulseaudio pulseaudio-utils
 )
 
 missing=()

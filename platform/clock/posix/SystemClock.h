@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/clock/Clock.h"
+
+// Sleeps on the monotonic clock, so that setting the time of day neither shortens nor stretches
+// a wait, and sleeps on after a signal until the whole time has passed.
+class SystemClock : public Clock {
+ public:
+  void Sleep(uint32_t milliseconds) override;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+
+// An open playback stream on an audio device. Both operations block and raise SoundError when
+// the device fails; destroying the stream stops it at once.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+
+  // Hands count interleaved frames to the device, waiting for room as needed.
+  virtual void Write(const void* frames, size_t count) = 0;
+  // Returns once every frame written has been played out.
+  virtual void Drain() = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/sound/AudioDevice.h"
+#include "platform/sound/SoundPlayer.h"
+
+class SoundFile;
+
+// Decodes a WAV file and streams it to an audio device in fixed-size chunks, so memory stays
+// the same for a one-hour message as for a short one. The device is opened only once the file
+// has been checked, and drained before the call returns.
+class StreamingSoundPlayer : public SoundPlayer {
+ public:
+  // Frames per chunk: 4096 frames is 85 ms at 48 kHz, well under a device buffer, and a few
+  // kilobytes of memory for a stereo file.
+  static constexpr size_t kChunkFrames = 4096;
+
+  explicit StreamingSoundPlayer(AudioDevice& device) : device_(device) {}
+
+  // Never raises: every failure is a false result, with its reason in LastFailure and on stderr.
+  bool PlaySync(const std::string& path) override;
+  std::string LastFailure() const override { return lastFailure_; }
+
+ private:
+  void Play(const std::string& path);
+  void Stream(SoundFile& file, AudioOutput& output);
+  bool Fail(const std::string& path, const std::string& reason);
+
+  AudioDevice& device_;
+  std::string lastFailure_;
+};

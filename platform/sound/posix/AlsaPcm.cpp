@@ -1,0 +1,92 @@
+#include "platform/sound/posix/AlsaPcm.h"
+
+#include <cerrno>
+
+#include "platform/sound/SoundError.h"
+
+namespace {
+
+// Room for a fifth of a second: enough that a busy machine does not starve the device, short
+// enough that little is left to drain at the end.
+constexpr unsigned kBufferMicroseconds = 200000;
+// An underrun or a suspend is recovered from; a device that keeps failing is given up on.
+constexpr int kMaxRecoveriesInARow = 8;
+
+snd_pcm_format_t AlsaFormat(SampleType type) {
+  switch (type) {
+    case SampleType::Int32:
+      return SND_PCM_FORMAT_S32;
+    case SampleType::Float32:
+      return SND_PCM_FORMAT_FLOAT;
+    case SampleType::Int16:
+      break;
+  }
+  return SND_PCM_FORMAT_S16;
+}
+
+std::string Reason(const std::string& what, int error) {
+  return what + ": " + snd_strerror(error);
+}
+
+}  // namespace
+
+AlsaPcm::AlsaPcm(const std::string& deviceName, const StreamFormat& format)
+    : bytesPerFrame_(format.BytesPerFrame()) {
+  Open(deviceName);
+  SetParameters(format);
+}
+
+void AlsaPcm::Open(const std::string& deviceName) {
+  snd_pcm_t* pcm = nullptr;
+  // Opened without blocking, so that a device held by another program is reported at once
+  // instead of waited for; then switched to blocking writes and drain.
+  int error = snd_pcm_open(&pcm, deviceName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  if (error < 0) throw SoundError(Reason("cannot open the audio device " + deviceName, error));
+  pcm_.reset(pcm);
+  error = snd_pcm_nonblock(pcm, 0);
+  if (error < 0) throw SoundError(Reason("cannot set up the audio device", error));
+}
+
+void AlsaPcm::SetParameters(const StreamFormat& format) {
+  const int error = snd_pcm_set_params(pcm_.get(), AlsaFormat(format.sampleType),
+                                       SND_PCM_ACCESS_RW_INTERLEAVED,
+                                       static_cast<unsigned>(format.channels),
+                                       static_cast<unsigned>(format.rate), 1, kBufferMicroseconds);
+  if (error < 0) {
+    throw SoundError(Reason("the audio device cannot play " + std::to_string(format.channels) +
+                                " channels at " + std::to_string(format.rate) + " Hz",
+                            error));
+  }
+}
+
+void AlsaPcm::Write(const void* frames, size_t count) {
+  const auto* bytes = static_cast<const std::byte*>(frames);
+  while (count > 0) {
+    const snd_pcm_sframes_t written =
+        snd_pcm_writei(pcm_.get(), bytes, static_cast<snd_pcm_uframes_t>(count));
+    if (written < 0) {
+      Recover(static_cast<int>(written));
+      continue;
+    }
+    recoveriesInARow_ = 0;
+    bytes += static_cast<size_t>(written) * bytesPerFrame_;
+    count -= static_cast<size_t>(written);
+  }
+}
+
+void AlsaPcm::Recover(int error) {
+  if (++recoveriesInARow_ > kMaxRecoveriesInARow ||
+      snd_pcm_recover(pcm_.get(), error, 1) < 0) {
+    throw SoundError(Reason("the audio device failed", error));
+  }
+}
+
+void AlsaPcm::Drain() {
+  int error = 0;
+  // A signal wakes the wait early; the stream goes on draining, so wait again.
+  for (int attempt = 0; attempt < kMaxRecoveriesInARow; ++attempt) {
+    error = snd_pcm_drain(pcm_.get());
+    if (error != -EINTR) break;
+  }
+  if (error < 0) throw SoundError(Reason("the audio device failed at the end", error));
+}

@@ -1,0 +1,6 @@
+#include "platform/sound/posix/AlsaSoundPlayer.h"
+
+SoundPlayer& DefaultSoundPlayer() {
+  static AlsaSoundPlayer player;
+  return player;
+}

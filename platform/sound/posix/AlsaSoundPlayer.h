@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/sound/StreamingSoundPlayer.h"
+#include "platform/sound/posix/AlsaDevice.h"
+
+// Plays on ALSA's default device.
+class AlsaSoundPlayer : public SoundPlayer {
+ public:
+  AlsaSoundPlayer() = default;
+  AlsaSoundPlayer(const AlsaSoundPlayer&) = delete;
+  AlsaSoundPlayer& operator=(const AlsaSoundPlayer&) = delete;
+
+  bool PlaySync(const std::string& path) override { return player_.PlaySync(path); }
+  std::string LastFailure() const override { return player_.LastFailure(); }
+
+ private:
+  AlsaDevice device_;
+  StreamingSoundPlayer player_{device_};
+};
