@@ -23,8 +23,16 @@ void KeyingSequence::Run(const std::string& path, const PTT& ptt, uint16_t portA
   const bool keyingWanted = ptt.Enabled && portAddress != 0;
   const auto controlRegister = static_cast<uint16_t>(portAddress + kControlRegisterOffset);
   if (keyingWanted && !KeyUp(controlRegister, ptt.Delay)) return;
-  Play(path);
-  if (keyingWanted) Release(controlRegister);
+  const bool played = Play(path);
+  // The line drops before a failed playback is reported: the box waits for the operator, and
+  // the transmitter must not stay keyed without a message meanwhile.
+  try {
+    if (keyingWanted) Release(controlRegister);
+  } catch (...) {
+    if (!played) ReportPlaybackFailure();
+    throw;
+  }
+  if (!played) ReportPlaybackFailure();
 }
 
 // Returns false when the line could not be keyed; the operator has been told.
@@ -47,14 +55,16 @@ bool KeyingSequence::KeyUp(uint16_t controlRegister, int16_t delay) {
   }
 }
 
-void KeyingSequence::Play(const std::string& path) {
-  bool played = false;
+bool KeyingSequence::Play(const std::string& path) {
   try {
-    played = sound_.PlaySync(path);
+    return sound_.PlaySync(path);
   } catch (const std::exception&) {
-    played = false;
+    return false;
   }
-  if (!played) dialogs_.ShowMessage(MessageKind::Error, kPlaybackFailedMessage);
+}
+
+void KeyingSequence::ReportPlaybackFailure() {
+  dialogs_.ShowMessage(MessageKind::Error, kPlaybackFailedMessage);
 }
 
 // Not guarded: a failure to drop the line must reach the operator through the application.

@@ -26,7 +26,8 @@ class KeyingSequence {
 
  private:
   bool KeyUp(uint16_t controlRegister, int16_t delay);
-  void Play(const std::string& path);
+  bool Play(const std::string& path);
+  void ReportPlaybackFailure();
   void Release(uint16_t controlRegister);
 
   KeyedLineGuard& line_;

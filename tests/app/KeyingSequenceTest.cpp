@@ -94,8 +94,10 @@ TEST_F(KeyingFixture, UnreachablePortShowsTheKeyingErrorAndPlaysNothing) {
 
 class PlaybackFailureTest : public KeyingFixture, public testing::WithParamInterface<bool> {};
 
-TEST_P(PlaybackFailureTest, FailedPlaybackIsShownAndTheLineStillDrops) {
+TEST_P(PlaybackFailureTest, FailedPlaybackDropsTheLineBeforeItIsShown) {
   port.Set(0x37A, 0xCB);
+  std::vector<uint8_t> controlWhileShown;
+  dialogs.whileShowing = [&] { controlWhileShown.push_back(port.Get(0x37A)); };
   if (GetParam()) {
     player.throws = true;
   } else {
@@ -106,7 +108,7 @@ TEST_P(PlaybackFailureTest, FailedPlaybackIsShownAndTheLineStillDrops) {
                                   {MessageKind::Error,
                                    "Could not play the specified sound. Please recheck the\r"
                                    "filepath in the configurations."}}));
-  EXPECT_EQ(port.Get(0x37A), 0xCB);
+  EXPECT_EQ(controlWhileShown, std::vector<uint8_t>{0xCB});
   EXPECT_EQ(port.accesses.back(), "W 037A CB");
 }
 

@@ -4,6 +4,7 @@
 
 void ScriptedDialogs::ShowMessage(MessageKind kind, const std::string& text) {
   messages.push_back({kind, text});
+  if (whileShowing) whileShowing();
 }
 
 std::string ScriptedDialogs::InputBox(const std::string& caption, const std::string& prompt,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ class ScriptedDialogs : public DialogService {
   std::deque<std::optional<std::string>> inputAnswers;
   // Answers for the next file dialogs: a path means chosen, nullopt means Cancel.
   std::deque<std::optional<std::string>> fileAnswers;
+
+  // Runs while a message box is shown, to look at the world meanwhile.
+  std::function<void()> whileShowing;
 
   std::vector<Message> messages;
   std::vector<Prompt> prompts;

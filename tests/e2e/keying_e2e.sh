@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Starts the built program under an X server of its own, presses F-keys with a real X client,
+# and checks from outside the process what the transmitter and the sound device got: the port
+# writes of the simulated port's trace, the delay between keying and release, the samples that
+# reached ALSA's file device, and that a request to end while keyed drops the line.
+# Usage: keying_e2e.sh <folder of the built talmona and libportio.so>
+set -euo pipefail
+bin=$(cd "$1" && pwd)
+work=$(mktemp -d /tmp/talmona-e2e-XXXXXX)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -f "$work/ptt.trace" ] && sed 's/^/  trace: /' "$work/ptt.trace" >&2; exit 1; }
+
+# Waits up to $1 tenths of a second for the command in the other arguments to succeed.
+wait_for() {
+  local tries=$1; shift
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# A copy of the program beside a settings file of the test's own: the build's stays untouched.
+cp "$bin/talmona" "$bin/libportio.so" "$work/"
+sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/tone.wav" synth 0.4 sine 440
+delay_ms=1200
+printf 'filepath0=%s\r\nbtnText0=Tone\r\nPTTPort=LPT1\r\nPTTDelay=%s\r\n' \
+  "$work/tone.wav" "$delay_ms" > "$work/settings.ini"
+# ALSA's own configuration is not read: this one defines the plug converter the player opens.
+cat > "$work/asound.conf" <<CONF
+pcm.plug {
+  @args [ SLAVE ]
+  @args.SLAVE { type string }
+  type plug
+  slave.pcm \$SLAVE
+}
+pcm.!default {
+  type file
+  slave.pcm { type null }
+  file "$work/played.raw"
+  format "raw"
+}
+CONF
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
+xvfb_pid=$!
+wait_for 100 test -s "$work/display" || fail "the X server did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
+  QT_QPA_PLATFORM=xcb "$work/talmona" 2> "$work/talmona.log" &
+app_pid=$!
+
+find_window() { window=$(xdotool search --onlyvisible --name '^Talmona 1\.1b$' 2>/dev/null | head -n 1); [ -n "$window" ]; }
+wait_for 150 find_window || fail "the main window did not appear"
+# No window manager: give the window the keyboard focus directly.
+xdotool windowfocus --sync "$window"
+
+# Writes of the control register of LPT1, as "microseconds value".
+control_writes() { awk '$2 == "W" && $3 == "0x037A" { print $1, $4 }' "$work/ptt.trace" 2>/dev/null; }
+writes_count() { [ "$(control_writes | wc -l)" -ge "$1" ]; }
+
+# F1: key up, delay, playback, release.
+xdotool key F1
+wait_for 100 writes_count 2 || fail "F1 did not key and release the line"
+read -r set_time set_value < <(control_writes | sed -n 1p)
+read -r clear_time clear_value < <(control_writes | sed -n 2p)
+[ "$set_value" = "0xCF" ] || fail "keying wrote $set_value, not 0xCF"
+[ "$clear_value" = "0xCB" ] || fail "the release wrote $clear_value, not 0xCB"
+keyed_us=$((clear_time - set_time))
+[ "$keyed_us" -ge $((delay_ms * 1000)) ] || fail "the line was keyed for ${keyed_us} us, less than the delay"
+sox "$work/tone.wav" -t raw "$work/expected.raw"
+cmp -s "$work/expected.raw" "$work/played.raw" || fail "the samples played differ from the file"
+echo "F1: keyed for $((keyed_us / 1000)) ms around the message; samples equal the file"
+
+# Shift+F1 is ignored: nothing more is written.
+xdotool key shift+F1
+sleep 0.5
+[ "$(control_writes | wc -l)" -eq 2 ] || fail "Shift+F1 keyed the line"
+
+# A request to end while the line is keyed: the line drops and the program ends at once.
+xdotool key F1
+wait_for 100 writes_count 3 || fail "the second F1 did not key the line"
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$(control_writes | tail -n 1 | cut -d' ' -f2)" = "0xCB" ] || fail "the line stayed keyed after SIGTERM"
+[ "$status" -eq 143 ] || fail "the program ended with status $status after SIGTERM while keyed"
+echo "SIGTERM while keyed: line dropped, exit status $status"
+echo "1 passed, 0 failed"
