@@ -41,7 +41,7 @@ void TApplication::AddForm(TForm& form) {
 
 void TApplication::Run() {
   if (MainForm() == nullptr) return;
-  MainForm()->Show();
+  Guard([this] { MainForm()->Show(); });
   native_->app.exec();
 }
 
