@@ -2,7 +2,9 @@
 #include <sndfile.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <thread>
@@ -101,6 +103,35 @@ TEST_P(AlsaEncodingTest, TheDevicePlaysExactlyTheDecodedSamples) {
 
 INSTANTIATE_TEST_SUITE_P(Wav, AlsaEncodingTest, testing::ValuesIn(kEncodings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A device that takes 16-bit stereo only, as many sound cards do: the plug layer in front of it
+// converts a float mono file, which it would otherwise refuse.
+TEST_F(AlsaPlaybackTest, ADeviceOfOtherFormatAndChannelsGetsTheSoundConverted) {
+  const std::string wav = folder.Path() + "float.wav";
+  Sox("-r 48000 -c 1 -b 32 -e floating-point", wav, 0.3);
+  AlsaTestConfig config(folder.Path(), "type route\nslave { pcm { " +
+                                           AlsaTestConfig::RawFileDevice(Out()) +
+                                           " } format S16_LE channels 2 }\n"
+                                           "ttable.0.0 1\nttable.0.1 1");
+
+  ASSERT_TRUE(player.PlaySync(wav)) << player.LastFailure();
+
+  const std::string decoded = Decoded(wav, SampleType::Float32);
+  const std::string played = folder.ReadFile("out.raw");
+  ASSERT_EQ(played.size(), decoded.size());  // two 16-bit samples for each float
+  std::vector<float> mono(decoded.size() / 4);
+  std::vector<int16_t> stereo(played.size() / 2);
+  std::memcpy(mono.data(), decoded.data(), decoded.size());
+  std::memcpy(stereo.data(), played.data(), played.size());
+  int worst = 0;
+  for (size_t i = 0; i < mono.size(); ++i) {
+    const int expected = static_cast<int>(std::clamp(mono[i] * 32768.0f, -32768.0f, 32767.0f));
+    worst = std::max(
+        {worst, std::abs(stereo[2 * i] - expected), std::abs(stereo[2 * i + 1] - expected)});
+  }
+  // Float to 16 bits rounds: a step or two either way.
+  EXPECT_LE(worst, 2);
+}
 
 TEST_F(AlsaPlaybackTest, AFileCutInHalfPlaysItsFirstHalfAndFails) {
   const std::string wav = folder.Path() + "whole.wav";

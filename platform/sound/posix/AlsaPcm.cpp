@@ -48,13 +48,14 @@ void AlsaPcm::Open(const std::string& deviceName) {
 }
 
 void AlsaPcm::SetParameters(const StreamFormat& format) {
-  const int error =
-      snd_pcm_set_params(pcm_.get(), AlsaFormat(format.sampleType), SND_PCM_ACCESS_RW_INTERLEAVED,
-                         static_cast<unsigned>(format.channels), static_cast<unsigned>(format.rate),
-                         1, kBufferMicroseconds);
+  const snd_pcm_format_t alsaFormat = AlsaFormat(format.sampleType);
+  const int error = snd_pcm_set_params(pcm_.get(), alsaFormat, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                       static_cast<unsigned>(format.channels),
+                                       static_cast<unsigned>(format.rate), 1, kBufferMicroseconds);
   if (error < 0) {
-    throw SoundError(Reason("the audio device cannot play " + std::to_string(format.channels) +
-                                " channels at " + std::to_string(format.rate) + " Hz",
+    throw SoundError(Reason("the audio device refuses " + std::to_string(format.channels) +
+                                " channel(s) of " + snd_pcm_format_name(alsaFormat) + " at " +
+                                std::to_string(format.rate) + " Hz",
                             error));
   }
 }
