@@ -55,8 +55,8 @@ SoundFile::SoundFile(const std::string& path) {
   if (!file_) throw SoundError(std::string("the file cannot be decoded: ") + sf_strerror(nullptr));
   if (!IsWav(info.format)) throw SoundError("not a WAV file");
   if (info.frames <= 0) throw SoundError("the WAV file holds no sound");
-  format_ = StreamFormat{SampleTypeFor(info.format & SF_FORMAT_SUBMASK), info.channels,
-                         info.samplerate};
+  format_ =
+      StreamFormat{SampleTypeFor(info.format & SF_FORMAT_SUBMASK), info.channels, info.samplerate};
   frames_ = info.frames;
 }
 

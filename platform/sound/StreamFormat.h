@@ -18,6 +18,8 @@ struct StreamFormat {
   int channels = 1;
   int rate = 8000;
 
-  size_t BytesPerFrame() const { return BytesPerSample(sampleType) * static_cast<size_t>(channels); }
+  size_t BytesPerFrame() const {
+    return BytesPerSample(sampleType) * static_cast<size_t>(channels);
+  }
   bool operator==(const StreamFormat&) const = default;
 };

@@ -13,9 +13,9 @@ class SoundFile;
 // has been checked, and drained before the call returns.
 class StreamingSoundPlayer : public SoundPlayer {
  public:
-  // Frames per chunk: 4096 frames is 85 ms at 48 kHz, well under a device buffer, and a few
-  // kilobytes of memory for a stereo file.
-  static constexpr size_t kChunkFrames = 4096;
+  // Frames per chunk: 64 KiB for 16-bit stereo, and few enough calls into the decoder and the
+  // device that streaming costs no more CPU than reading the file whole would.
+  static constexpr size_t kChunkFrames = 16384;
 
   explicit StreamingSoundPlayer(AudioDevice& device) : device_(device) {}
 

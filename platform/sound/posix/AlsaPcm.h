@@ -9,7 +9,8 @@
 #include "platform/sound/AudioOutput.h"
 #include "platform/sound/StreamFormat.h"
 
-// An ALSA playback stream in blocking mode, closed when destroyed.
+// An ALSA playback stream, closed when destroyed. A device that stops taking sound part-way is
+// reported as failed rather than waited for without end.
 class AlsaPcm : public AudioOutput {
  public:
   // Opens the named PCM and sets it up for the format; raises SoundError when there is no such
@@ -26,6 +27,7 @@ class AlsaPcm : public AudioOutput {
 
   void Open(const std::string& deviceName);
   void SetParameters(const StreamFormat& format);
+  void WaitForRoom();
   void Recover(int error);
 
   std::unique_ptr<snd_pcm_t, Closer> pcm_;

@@ -1,0 +1,239 @@
+// Playback cost and timing, printed as figures:
+//  1. CPU time and peak memory of PlaySync into an unpaced device (ALSA's file device writing
+//     to /dev/null) for a 10-minute and a 1-hour file, beside aplay playing the same files to
+//     the same device. Each player runs in a child process, measured with wait4.
+//  2. On a paced device (a PulseAudio null sink started here): the time from the call to the
+//     first frame handed to the device, from the end of the drain to the return, and the whole
+//     call beyond the sound's length, beside aplay's whole run beyond the sound's length.
+// The files are 16-bit stereo at 44.1 kHz, the heaviest common case of a recorded message.
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sound/StreamingSoundPlayer.h"
+#include "platform/sound/posix/AlsaDevice.h"
+#include "tests/sound/AlsaTestConfig.h"
+#include "tests/sound/PulseNullSink.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void Put32(std::ofstream& out, uint32_t v) {
+  const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                     static_cast<char>(v >> 24)};
+  out.write(b, 4);
+}
+
+void Put16(std::ofstream& out, uint16_t v) {
+  const char b[2] = {static_cast<char>(v), static_cast<char>(v >> 8)};
+  out.write(b, 2);
+}
+
+// A 440 Hz tone, written a second at a time.
+void WriteTone(const std::string& path, int seconds) {
+  const uint32_t dataBytes = static_cast<uint32_t>(seconds) * kRate * kChannels * 2;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write("RIFF", 4);
+  Put32(out, 36 + dataBytes);
+  out.write("WAVEfmt ", 8);
+  Put32(out, 16);
+  Put16(out, 1);
+  Put16(out, kChannels);
+  Put32(out, kRate);
+  Put32(out, kRate * kChannels * 2);
+  Put16(out, kChannels * 2);
+  Put16(out, 16);
+  out.write("data", 4);
+  Put32(out, dataBytes);
+  std::vector<int16_t> second(kRate * kChannels);
+  for (int i = 0; i < kRate; ++i) {
+    const auto s = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / kRate));
+    second[2 * i] = s;
+    second[2 * i + 1] = s;
+  }
+  for (int s = 0; s < seconds; ++s) {
+    out.write(reinterpret_cast<const char*>(second.data()),
+              static_cast<std::streamsize>(second.size() * 2));
+  }
+}
+
+struct ChildCost {
+  bool ok = false;
+  double cpuSeconds = 0;
+  long peakKilobytes = 0;
+  double wallSeconds = 0;
+};
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+template <typename Body>
+ChildCost RunChild(Body body) {
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body() ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  ChildCost cost;
+  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  cost.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  cost.peakKilobytes = usage.ru_maxrss;
+  cost.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return cost;
+}
+
+bool RunAplay(const std::string& path) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execlp("aplay", "aplay", "-q", "-D", AlsaDevice::kDefaultName, path.c_str(),
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// aplay is exec'd in the measured child, so its figures are its own.
+ChildCost AplayCost(const std::string& path) {
+  return RunChild([&] {
+    ::execlp("aplay", "aplay", "-q", "-D", AlsaDevice::kDefaultName, path.c_str(),
+             static_cast<char*>(nullptr));
+    return false;
+  });
+}
+
+// The player runs in a fresh copy of this program, so that, like aplay, it starts from nothing.
+ChildCost PlayerCost(const std::string& path) {
+  return RunChild([&] {
+    ::execl("/proc/self/exe", "bench_playback", "--play", path.c_str(),
+            static_cast<char*>(nullptr));
+    return false;
+  });
+}
+
+int PlayOnly(const std::string& path) {
+  AlsaDevice device;
+  StreamingSoundPlayer player(device);
+  return player.PlaySync(path) ? 0 : 1;
+}
+
+void PrintCost(const char* who, const char* length, const ChildCost& cost) {
+  std::printf("  %-8s %-7s  cpu %7.3f s  peak rss %7ld KiB  wall %6.2f s  %s\n", who, length,
+              cost.cpuSeconds, cost.peakKilobytes, cost.wallSeconds, cost.ok ? "ok" : "FAILED");
+}
+
+void MeasureUnpaced(const std::string& folder) {
+  std::printf("Unpaced device (ALSA file device to /dev/null), 44.1 kHz 16-bit stereo:\n");
+  AlsaTestConfig config(folder, AlsaTestConfig::RawFileDevice("/dev/null"));
+  const std::pair<const char*, int> lengths[] = {{"10 min", 600}, {"1 hour", 3600}};
+  for (const auto& [name, seconds] : lengths) {
+    const std::string path = folder + "/tone-" + std::to_string(seconds) + ".wav";
+    WriteTone(path, seconds);
+    // Warm the page cache so both players read from memory.
+    RunChild([&] { return RunAplay(path); });
+    for (int run = 0; run < 3; ++run) {
+      PrintCost("PlaySync", name, PlayerCost(path));
+      PrintCost("aplay", name, AplayCost(path));
+    }
+    std::filesystem::remove(path);
+  }
+}
+
+// Wraps the device to time the stream's first write and its drain.
+class TimingDevice : public AudioDevice {
+ public:
+  std::unique_ptr<AudioOutput> Open(const StreamFormat& format) override {
+    class Output : public AudioOutput {
+     public:
+      Output(std::unique_ptr<AudioOutput> inner, TimingDevice& owner)
+          : inner_(std::move(inner)), owner_(owner) {}
+      void Write(const void* frames, size_t count) override {
+        if (!owner_.firstWrite) owner_.firstWrite = Clock::now();
+        inner_->Write(frames, count);
+      }
+      void Drain() override {
+        inner_->Drain();
+        owner_.drained = Clock::now();
+      }
+
+     private:
+      std::unique_ptr<AudioOutput> inner_;
+      TimingDevice& owner_;
+    };
+    auto output = std::make_unique<Output>(inner_.Open(format), *this);
+    opened = Clock::now();
+    return output;
+  }
+
+  AlsaDevice inner_;
+  std::optional<Clock::time_point> opened, firstWrite, drained;
+};
+
+void MeasurePaced(const std::string& folder) {
+  std::printf("\nPaced device (PulseAudio null sink through ALSA's pulse plugin), 3 s file:\n");
+  PulseNullSink server(folder);
+  if (!server.Running()) {
+    std::printf("  skipped: %s\n", server.Failure().c_str());
+    return;
+  }
+  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+  AlsaTestConfig config(folder, AlsaTestConfig::Pulse());
+  const std::string path = folder + "/tone-3.wav";
+  constexpr double kSoundMs = 3000;
+  WriteTone(path, 3);
+  for (int run = 1; run <= 3; ++run) {
+    TimingDevice device;
+    StreamingSoundPlayer player(device);
+    const auto start = Clock::now();
+    const bool ok = player.PlaySync(path);
+    const auto end = Clock::now();
+    if (!ok || !device.firstWrite || !device.drained) {
+      std::printf("  run %d: FAILED %s\n", run, player.LastFailure().c_str());
+      continue;
+    }
+    std::printf(
+        "  PlaySync run %d: call to device open %6.1f ms, to first write %6.1f ms, "
+        "drain end to return %5.2f ms, total beyond the sound %6.1f ms\n",
+        run, Milliseconds(*device.opened - start), Milliseconds(*device.firstWrite - start),
+        Milliseconds(end - *device.drained), Milliseconds(end - start) - kSoundMs);
+    const auto aplayStart = Clock::now();
+    const bool aplayOk = RunAplay(path);
+    std::printf("  aplay    run %d: total beyond the sound %6.1f ms %s\n", run,
+                Milliseconds(Clock::now() - aplayStart) - kSoundMs, aplayOk ? "" : "FAILED");
+  }
+  ::unsetenv("PULSE_SERVER");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--play") return PlayOnly(argv[2]);
+  std::string folder = (std::filesystem::temp_directory_path() / "talmona-bench-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) return 1;
+  MeasureUnpaced(folder);
+  MeasurePaced(folder);
+  std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "platform/sound/posix/AlsaSoundPlayer.h"
+#include "tests/sound/AlsaTestConfig.h"
+#include "tests/sound/PulseNullSink.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// Makes a test sound with sox; encoding holds sox's output options.
+void Sox(const std::string& encoding, const std::string& path, double seconds) {
+  const std::string command = "sox -q -n " + encoding + " '" + path + "' synth " +
+                              std::to_string(seconds) + " sine 300-3000 >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The file decoded by libsndfile into the sample type the player is expected to pick.
+std::string Decoded(const std::string& path, SampleType type) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return "cannot decode";
+  std::string bytes(static_cast<size_t>(info.frames * info.channels) * BytesPerSample(type), '\0');
+  switch (type) {
+    case SampleType::Int16:
+      sf_readf_short(file, reinterpret_cast<short*>(bytes.data()), info.frames);
+      break;
+    case SampleType::Int32:
+      sf_readf_int(file, reinterpret_cast<int*>(bytes.data()), info.frames);
+      break;
+    case SampleType::Float32:
+      sf_readf_float(file, reinterpret_cast<float*>(bytes.data()), info.frames);
+      break;
+  }
+  sf_close(file);
+  return bytes;
+}
+
+struct Encoding {
+  const char* name;
+  const char* soxOptions;
+  SampleType expectedType;
+  int expectedFormatTag;  // the WAV format tag sox writes, to be sure the case tests what it says
+};
+
+const Encoding kEncodings[] = {
+    {"Unsigned8Mono8k", "-r 8000 -c 1 -b 8 -e unsigned-integer", SampleType::Int16, 0x0001},
+    {"Signed16Stereo44k", "-r 44100 -c 2 -b 16 -e signed-integer", SampleType::Int16, 0x0001},
+    {"Signed24Mono48k", "-r 48000 -c 1 -b 24 -e signed-integer", SampleType::Int32, 0xFFFE},
+    {"Signed32Stereo22k", "-r 22050 -c 2 -b 32 -e signed-integer", SampleType::Int32, 0xFFFE},
+    {"Float32Mono48k", "-r 48000 -c 1 -b 32 -e floating-point", SampleType::Float32, 0x0003},
+    {"Float64Stereo8k", "-r 8000 -c 2 -b 64 -e floating-point", SampleType::Float32, 0x0003},
+    {"MuLawMono8k", "-r 8000 -c 1 -e mu-law", SampleType::Int16, 0x0007},
+    {"ALawStereo8k", "-r 8000 -c 2 -e a-law", SampleType::Int16, 0x0006},
+    {"ImaAdpcmMono22k", "-r 22050 -c 1 -e ima-adpcm", SampleType::Int16, 0x0011},
+    {"MsAdpcmStereo44k", "-r 44100 -c 2 -e ms-adpcm", SampleType::Int16, 0x0002},
+    {"Gsm610Mono8k", "-r 8000 -c 1 -e gsm-full-rate", SampleType::Int16, 0x0031},
+    {"Extensible16ThreeChannels", "-r 44100 -c 3 -b 16 -e signed-integer", SampleType::Int16,
+     0xFFFE},
+};
+
+void PrintTo(const Encoding& encoding, std::ostream* out) { *out << encoding.name; }
+
+int FormatTag(const std::string& wav) {
+  return static_cast<unsigned char>(wav[20]) | static_cast<unsigned char>(wav[21]) << 8;
+}
+
+class AlsaPlaybackTest : public testing::Test {
+ protected:
+  std::string Out() const { return folder.Path() + "out.raw"; }
+
+  TempFolder folder;
+  AlsaSoundPlayer player;
+};
+
+class AlsaEncodingTest : public AlsaPlaybackTest, public testing::WithParamInterface<Encoding> {};
+
+// What comes out of ALSA's file device is exactly the decoded file: the device takes any
+// format, so nothing between the player and it converts.
+TEST_P(AlsaEncodingTest, TheDevicePlaysExactlyTheDecodedSamples) {
+  const std::string wav = folder.Path() + "in.wav";
+  Sox(GetParam().soxOptions, wav, 0.3);
+  ASSERT_EQ(FormatTag(folder.ReadFile("in.wav")), GetParam().expectedFormatTag);
+  AlsaTestConfig config(folder.Path(), AlsaTestConfig::RawFileDevice(Out()));
+
+  ASSERT_TRUE(player.PlaySync(wav)) << player.LastFailure();
+
+  const std::string played = folder.ReadFile("out.raw");
+  const std::string expected = Decoded(wav, GetParam().expectedType);
+  EXPECT_GT(expected.size(), 1000u);
+  EXPECT_EQ(played.size(), expected.size());
+  EXPECT_TRUE(played == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wav, AlsaEncodingTest, testing::ValuesIn(kEncodings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A device that takes 16-bit stereo only, as many sound cards do: the plug layer in front of it
+// converts a float mono file, which it would otherwise refuse.
+TEST_F(AlsaPlaybackTest, ADeviceOfOtherFormatAndChannelsGetsTheSoundConverted) {
+  const std::string wav = folder.Path() + "float.wav";
+  Sox("-r 48000 -c 1 -b 32 -e floating-point", wav, 0.3);
+  AlsaTestConfig config(folder.Path(), "type route\nslave { pcm { " +
+                                           AlsaTestConfig::RawFileDevice(Out()) +
+                                           " } format S16_LE channels 2 }\n"
+                                           "ttable.0.0 1\nttable.0.1 1");
+
+  ASSERT_TRUE(player.PlaySync(wav)) << player.LastFailure();
+
+  const std::string decoded = Decoded(wav, SampleType::Float32);
+  const std::string played = folder.ReadFile("out.raw");
+  ASSERT_EQ(played.size(), decoded.size());  // two 16-bit samples for each float
+  std::vector<float> mono(decoded.size() / 4);
+  std::vector<int16_t> stereo(played.size() / 2);
+  std::memcpy(mono.data(), decoded.data(), decoded.size());
+  std::memcpy(stereo.data(), played.data(), played.size());
+  int worst = 0;
+  for (size_t i = 0; i < mono.size(); ++i) {
+    const int expected = static_cast<int>(std::clamp(mono[i] * 32768.0f, -32768.0f, 32767.0f));
+    worst = std::max(
+        {worst, std::abs(stereo[2 * i] - expected), std::abs(stereo[2 * i + 1] - expected)});
+  }
+  // Float to 16 bits rounds: a step or two either way.
+  EXPECT_LE(worst, 2);
+}
+
+TEST_F(AlsaPlaybackTest, AFileCutInHalfPlaysItsFirstHalfAndFails) {
+  const std::string wav = folder.Path() + "whole.wav";
+  Sox("-r 8000 -c 1 -b 16 -e signed-integer", wav, 1.0);
+  const std::string whole = folder.ReadFile("whole.wav");
+  folder.WriteFile("half.wav", whole.substr(0, whole.size() / 2));
+  AlsaTestConfig config(folder.Path(), AlsaTestConfig::RawFileDevice(Out()));
+
+  EXPECT_FALSE(player.PlaySync(folder.Path() + "half.wav"));
+
+  const std::string decodedHalf = Decoded(folder.Path() + "half.wav", SampleType::Int16);
+  EXPECT_EQ(folder.ReadFile("out.raw").size(), decodedHalf.size());
+  EXPECT_GT(decodedHalf.size(), 7000u);
+  EXPECT_NE(player.LastFailure().find("cut short"), std::string::npos) << player.LastFailure();
+}
+
+TEST_F(AlsaPlaybackTest, ABadFileDoesNotOpenTheDevice) {
+  folder.WriteFile("text.wav", "not a sound\n");
+  AlsaTestConfig config(folder.Path(), AlsaTestConfig::RawFileDevice(Out()));
+  EXPECT_FALSE(player.PlaySync(folder.Path() + "text.wav"));
+  EXPECT_FALSE(folder.Exists("out.raw"));
+}
+
+TEST_F(AlsaPlaybackTest, NoAudioDeviceFails) {
+  const std::string wav = folder.Path() + "a.wav";
+  Sox("-r 8000 -c 1 -b 16 -e signed-integer", wav, 0.2);
+  AlsaTestConfig config(folder.Path(), AlsaTestConfig::MissingCard());
+  EXPECT_FALSE(player.PlaySync(wav));
+  EXPECT_NE(player.LastFailure().find("audio device"), std::string::npos) << player.LastFailure();
+}
+
+TEST_F(AlsaPlaybackTest, PlaybackOnAPacedDeviceLastsAtLeastTheSound) {
+  PulseNullSink server(folder.Path());
+  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
+  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+  const std::string wav = folder.Path() + "second.wav";
+  Sox("-r 44100 -c 2 -b 16 -e signed-integer", wav, 1.0);
+  AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
+
+  const auto start = std::chrono::steady_clock::now();
+  const bool played = player.PlaySync(wav);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ::unsetenv("PULSE_SERVER");
+
+  EXPECT_TRUE(played) << player.LastFailure();
+  // Only a lower bound: a slow machine may take longer, never less.
+  EXPECT_GE(elapsed, std::chrono::milliseconds(990));
+}
+
+TEST_F(AlsaPlaybackTest, ASoundServerThatGoesAwayMidwayFails) {
+  PulseNullSink server(folder.Path());
+  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
+  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+  const std::string wav = folder.Path() + "long.wav";
+  Sox("-r 8000 -c 1 -b 16 -e signed-integer", wav, 4.0);
+  AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
+
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    server.Stop();
+  });
+  const bool played = player.PlaySync(wav);
+  stopper.join();
+  ::unsetenv("PULSE_SERVER");
+
+  EXPECT_FALSE(played);
+  EXPECT_NE(player.LastFailure(), "");
+}
+
+}  // namespace

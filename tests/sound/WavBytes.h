@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The bytes of a 16-bit PCM WAV file holding the given interleaved samples.
+std::string PcmWav16(const std::vector<int16_t>& samples, int channels, int rate);
+
+// A ramp of count interleaved samples that differ from one frame to the next.
+std::vector<int16_t> Ramp(size_t count);
