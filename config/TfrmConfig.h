@@ -1,13 +1,59 @@
 #pragma once
 
-#include "platform/forms/TForm.h"
+#include <array>
 
-// The configuration dialog: the captions, paths and PTT settings of the seven messages.
+#include "core/MessageSlots.h"
+#include "platform/forms/TBitBtn.h"
+#include "platform/forms/TButton.h"
+#include "platform/forms/TCheckBox.h"
+#include "platform/forms/TEdit.h"
+#include "platform/forms/TForm.h"
+#include "platform/forms/TLabel.h"
+#include "platform/forms/TOpenDialog.h"
+#include "platform/forms/TPanel.h"
+#include "platform/forms/TRadioButton.h"
+#include "settings/SettingsRecord.h"
+
+// The configuration dialog: the captions and WAV files of the seven messages and the PTT
+// settings. It keeps nothing but its controls: every showing copies the main window's state in,
+// and Save writes the settings file and has the main window read it back.
 class TfrmConfig : public TForm {
  public:
   explicit TfrmConfig(TComponent* owner);
 
+  TOpenDialog* OpenDialog;
+  TBitBtn* btnSave;
+  TBitBtn* BitBtn1;
+  TPanel* Panel1;
+  TRadioButton* rbLPT1;
+  TRadioButton* rbLPT2;
+  TEdit* EditPTTDelay;
+  TLabel* Label2;
+  TCheckBox* chkPTTEnable;
+  TPanel* PanelButtons;
+  std::array<TButton*, kMessageSlotCount> MsgButtons{};
+  std::array<TButton*, kMessageSlotCount> PathButtons{};
+  std::array<TEdit*, kMessageSlotCount> PathEdits{};
+
   void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void CaptionButtonClick(TObject* Sender);
+  void PathButtonClick(TObject* Sender);
+  void chkPTTEnableClick(TObject* Sender);
+  void btnSaveClick(TObject* Sender);
+  void BitBtn1Click(TObject* Sender);
+
+ private:
+  void CreateFixedControls();
+  void CreateButtons();
+  void CreatePttPanel();
+  void CreatePortChoice();
+  void CreateDelayBox();
+  void CreatePttSwitch();
+  void CreateRowsPanel();
+  void CreateRow(int slot);
+  SettingsRecord RecordOfControls() const;
+  void SaveAndReload();
 };
 
 extern TfrmConfig* frmConfig;
