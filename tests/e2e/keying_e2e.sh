@@ -28,6 +28,7 @@ wait_for() {
 # A copy of the program beside a settings file of the test's own: the build's stays untouched.
 cp "$bin/talmona" "$bin/libportio.so" "$work/"
 sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/tone.wav" synth 0.4 sine 440
+sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/other.wav" synth 0.3 sine 880
 delay_ms=1200
 printf 'filepath0=%s\r\nbtnText0=Tone\r\nPTTPort=LPT1\r\nPTTDelay=%s\r\n' \
   "$work/tone.wav" "$delay_ms" > "$work/settings.ini"
@@ -83,9 +84,44 @@ xdotool key shift+F1
 sleep 0.5
 [ "$(control_writes | wc -l)" -eq 2 ] || fail "Shift+F1 keyed the line"
 
+# The configuration dialog from the real menu: a new caption and path for slot 0, saved. Without
+# a window manager the windows stand where the program puts them: the main window's client area
+# at (382, 230) below its menu bar, the dialog's at (368, 151).
+find_titled() { titled=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1); [ -n "$titled" ]; }
+menu_bar_height=$(( $(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, a, "x"); print a[2] }') - 49 ))
+xdotool mousemove 400 $((230 + menu_bar_height / 2)) click 1
+wait_for 50 find_titled '^Configure Talmona 1\.1b$' || fail "Configure did not open the dialog"
+dialog=$titled
+xdotool mousemove 402 187 click 1          # the description button of slot 0
+wait_for 50 find_titled '^Button description$' || fail "the description box did not open"
+xdotool windowfocus --sync "$titled"
+xdotool key ctrl+a
+xdotool type --delay 20 'Other'
+xdotool key Return
+wait_for 50 bash -c "! xdotool search --onlyvisible --name '^Button description$' >/dev/null" ||
+  fail "the description box did not close"
+xdotool windowfocus --sync "$dialog"
+xdotool mousemove 568 187 click 1          # the path box of slot 0
+xdotool key ctrl+a
+xdotool type --delay 10 "$work/other.wav"
+xdotool mousemove 413 558 click 1          # Save
+wait_for 50 bash -c "! xdotool search --onlyvisible --name '^Configure Talmona' >/dev/null" ||
+  fail "Save did not hide the dialog"
+grep -q $'^btnText0=Other\r$' "$work/settings.ini" || fail "the new caption is not in settings.ini"
+grep -q "^filepath0=$work/other.wav"$'\r$' "$work/settings.ini" || fail "the new path is not in settings.ini"
+[ "$(wc -l < "$work/settings.ini")" -eq 16 ] || fail "settings.ini does not have sixteen lines"
+# The main window took the new path over: F1 now plays the other file.
+xdotool windowfocus --sync "$window"
+rm -f "$work/played.raw"
+xdotool key F1
+wait_for 100 writes_count 4 || fail "F1 after the save did not key and release the line"
+sox "$work/other.wav" -t raw "$work/expected.raw"
+cmp -s "$work/expected.raw" "$work/played.raw" || fail "F1 did not play the newly saved path"
+echo "Configure: caption and path saved to settings.ini and taken over by the main window"
+
 # A request to end while the line is keyed: the line drops and the program ends at once.
 xdotool key F1
-wait_for 100 writes_count 3 || fail "the second F1 did not key the line"
+wait_for 100 writes_count 5 || fail "the last F1 did not key the line"
 kill -TERM "$app_pid"
 status=0
 wait "$app_pid" || status=$?
