@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/forms/TControl.h"
 #include "platform/forms/TFont.h"
@@ -45,6 +46,8 @@ class TForm : public TControl {
   // Chains the keyboard focus through the controls by their tab order, parent by parent.
   // Forms call it once their controls are all in place.
   void UpdateTabOrder();
+  // Every control on the form, parent before its children, in tab order.
+  std::vector<TControl*> ControlsInTabOrder() const;
 
   // The button that Enter clicks when no other button has the focus; none by default.
   TButton* DefaultButton() const;
@@ -52,6 +55,11 @@ class TForm : public TControl {
   bool KeyPreview = false;
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
+
+  // A key pressed on the form, as the platform handles it: first OnKeyDown as DispatchKeyDown
+  // says, then the platform's own keys: Alt+F4 closes the form, Enter clicks the focused button
+  // or else the default one. True when the key was used up.
+  bool HandleKeyDown(TControl* focused, uint16_t key, TShiftState shift);
 
   // Sends a key down to the form as the platform does: to the focused control's OnKeyDown, or
   // to the form's own when no control has the focus or key preview is on. Returns the key as the

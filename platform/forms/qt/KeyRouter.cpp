@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include "platform/forms/TApplication.h"
-#include "platform/forms/TButton.h"
 #include "platform/forms/TForm.h"
 #include "platform/forms/qt/NativeControl.h"
 #include "platform/forms/qt/VirtualKeys.h"
@@ -16,22 +15,6 @@ namespace {
 bool IsFirstDelivery(const QWidget* widget) {
   const QWidget* focus = QApplication::focusWidget();
   return focus != nullptr ? widget == focus : widget->isWindow();
-}
-
-// What the platform does with a key after the handlers; true when the key was used.
-bool HandlePlatformKey(TForm& form, TControl* focused, uint16_t key, TShiftState shift) {
-  if (key == VirtualKey::F4 && shift == TShiftState{ShiftKey::Alt}) {
-    form.Close();
-    return true;
-  }
-  if (key == VirtualKey::Return && shift == TShiftState{}) {
-    TButton* button = dynamic_cast<TButton*>(focused);
-    if (button == nullptr) button = form.DefaultButton();
-    if (button == nullptr) return false;
-    button->Click();
-    return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -51,9 +34,6 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   TControl* focused = control == form ? nullptr : control;
 
   bool used = false;
-  Application->Guard([&] {
-    const uint16_t key = form->DispatchKeyDown(focused, virtualKey, shift);
-    used = key == 0 || HandlePlatformKey(*form, focused, key, shift);
-  });
+  Application->Guard([&] { used = form->HandleKeyDown(focused, virtualKey, shift); });
   return used;
 }

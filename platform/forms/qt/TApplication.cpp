@@ -1,14 +1,10 @@
 #include "platform/forms/TApplication.h"
 
 #include <QApplication>
-#include <cstdio>
-#include <stdexcept>
 
 #include "platform/forms/TForm.h"
 #include "platform/forms/qt/KeyRouter.h"
 #include "platform/forms/qt/QtDialogService.h"
-
-TApplication* Application = nullptr;
 
 struct NativeApplication {
   NativeApplication(int& argc, char** argv) : app(argc, argv) {
@@ -34,11 +30,6 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
-void TApplication::AddForm(TForm& form) {
-  forms_.push_back(&form);
-  if (form.OnCreate) Guard([&form] { form.OnCreate(&form); });
-}
-
 void TApplication::Run() {
   if (MainForm() == nullptr) return;
   Guard([this] { MainForm()->Show(); });
@@ -51,20 +42,3 @@ void TApplication::TerminateFromAnyThread() {
   QMetaObject::invokeMethod(&native_->app, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void TApplication::HandleException(const std::exception& error) {
-  try {
-    dialogs_->ShowMessage(MessageKind::Error, error.what());
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "%s (and could not show it: %s)\n", error.what(), failure.what());
-  }
-}
-
-void TApplication::Guard(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    HandleException(error);
-  } catch (...) {
-    HandleException(std::runtime_error("An unexpected error occurred."));
-  }
-}

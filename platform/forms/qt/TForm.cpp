@@ -1,8 +1,6 @@
 #include "platform/forms/TForm.h"
 
 #include <QCloseEvent>
-#include <algorithm>
-#include <climits>
 #include <vector>
 #include <QFont>
 
@@ -105,50 +103,8 @@ void TForm::BringToFront() {
 
 bool TForm::Showing() const { return NativeFormOf(*this).window->isVisible(); }
 
-uint16_t TForm::DispatchKeyDown(TControl* focused, uint16_t key, TShiftState shift) {
-  if (KeyPreview && OnKeyDown) OnKeyDown(this, key, shift);
-  if (key == 0) return key;
-  if (focused != nullptr && focused != this) {
-    if (focused->OnKeyDown) focused->OnKeyDown(focused, key, shift);
-  } else if (!KeyPreview && OnKeyDown) {
-    OnKeyDown(this, key, shift);
-  }
-  return key;
-}
-
-namespace {
-
-std::vector<TControl*> InTabOrder(const std::vector<TControl*>& controls) {
-  std::vector<TControl*> ordered = controls;
-  std::stable_sort(ordered.begin(), ordered.end(), [](TControl* a, TControl* b) {
-    const int left = a->TabOrder() < 0 ? INT32_MAX : a->TabOrder();
-    const int right = b->TabOrder() < 0 ? INT32_MAX : b->TabOrder();
-    return left < right;
-  });
-  return ordered;
-}
-
-void AppendFocusChain(const TControl& parent, std::vector<QWidget*>& chain) {
-  for (TControl* control : InTabOrder(parent.Controls())) {
-    chain.push_back(control->Native().widget);
-    AppendFocusChain(*control, chain);
-  }
-}
-
-}  // namespace
-
 void TForm::UpdateTabOrder() {
   std::vector<QWidget*> chain;
-  AppendFocusChain(*this, chain);
+  for (TControl* control : ControlsInTabOrder()) chain.push_back(control->Native().widget);
   for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
-}
-
-TButton* TForm::DefaultButton() const {
-  for (QWidget* child : Native().widget->findChildren<QWidget*>()) {
-    auto* button = dynamic_cast<TButton*>(ControlOfWidget(child));
-    if (button != nullptr && button->Default && button->Visible() && button->Enabled()) {
-      return button;
-    }
-  }
-  return nullptr;
 }
