@@ -1,8 +1,7 @@
 #include "tests/support/TempFolder.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,9 +9,18 @@
 #include <vector>
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "talmona-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern + "/";
+  // create_directory is false for a name that exists already, so no two folders are shared.
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::random_device seed;
+  std::mt19937 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate = base / ("talmona-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate.string() + "/";
+      return;
+    }
+  }
+  throw std::runtime_error("no fresh folder could be made under " + base.string());
 }
 
 TempFolder::~TempFolder() {
