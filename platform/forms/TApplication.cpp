@@ -9,7 +9,7 @@
 
 TApplication* Application = nullptr;
 
-void TApplication::AddForm(TForm& form) {
+void TApplication::AdoptForm(TForm& form) {
   forms_.push_back(&form);
   if (form.OnCreate) Guard([&form] { form.OnCreate(&form); });
 }

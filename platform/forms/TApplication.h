@@ -28,7 +28,7 @@ class TApplication : public TComponent {
   template <class T, class... Args>
   T& CreateForm(Args&&... args) {
     T& form = Create<T>(std::forward<Args>(args)...);
-    AddForm(form);
+    AdoptForm(form);
     return form;
   }
 
@@ -51,7 +51,7 @@ class TApplication : public TComponent {
   void SetDialogs(DialogService& dialogs) { dialogs_ = &dialogs; }
 
  private:
-  void AddForm(TForm& form);
+  void AdoptForm(TForm& form);
 
   std::unique_ptr<NativeApplication> native_;
   std::unique_ptr<DialogService> ownDialogs_;

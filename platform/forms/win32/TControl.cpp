@@ -1,0 +1,94 @@
+#include "platform/forms/TControl.h"
+
+#include <algorithm>
+
+#include "platform/forms/TForm.h"
+#include "platform/forms/win32/NativeForm.h"
+#include "platform/forms/win32/ToolTips.h"
+#include "platform/forms/win32/WindowClasses.h"
+
+TControl::TControl(TComponent* owner, std::unique_ptr<NativeControl> native)
+    : TComponent(owner), native_(std::move(native)) {
+  native_->control = this;
+}
+
+TControl::~TControl() {
+  if (parent_ != nullptr) std::erase(parent_->children_, this);
+  for (TControl* child : children_) child->parent_ = nullptr;
+}
+
+void TControl::SetParent(TControl* parent) {
+  if (parent_ != nullptr) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent != nullptr) parent->children_.push_back(this);
+  const RECT bounds = native_->Bounds();
+  ::SetParent(native_->hwnd,
+              parent != nullptr ? parent->Native().ClientWindow() : ApplicationWindow::Handle());
+  native_->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left,
+                     bounds.bottom - bounds.top);
+  TForm* form = ParentForm();
+  if (form != nullptr) ApplyFont(*this, NativeFormOf(*form).font.Handle());
+  UpdateToolTip();
+  ParentChanged();
+}
+
+int TControl::Left() const { return native_->Bounds().left; }
+int TControl::Top() const { return native_->Bounds().top; }
+int TControl::Width() const {
+  const RECT bounds = native_->Bounds();
+  return bounds.right - bounds.left;
+}
+int TControl::Height() const {
+  const RECT bounds = native_->Bounds();
+  return bounds.bottom - bounds.top;
+}
+void TControl::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+void TControl::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+void TControl::SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+void TControl::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  native_->SetBounds(left, top, width, height);
+}
+
+void TControl::SetCaption(const std::string& caption) { caption_ = caption; }
+
+bool TControl::Enabled() const { return ::IsWindowEnabled(native_->hwnd) != FALSE; }
+
+void TControl::SetEnabled(bool enabled) {
+  ::EnableWindow(native_->hwnd, enabled ? TRUE : FALSE);
+  // Owner-drawn buttons show their disabled glyph only once drawn again.
+  ::InvalidateRect(native_->hwnd, nullptr, TRUE);
+}
+
+bool TControl::Visible() const { return ::IsWindowVisible(native_->hwnd) != FALSE; }
+
+void TControl::SetHint(const std::string& hint) {
+  hint_ = hint;
+  UpdateToolTip();
+}
+
+void TControl::SetShowHint(bool show) {
+  showHint_ = show;
+  UpdateToolTip();
+}
+
+// The hint shows in the tooltip window of the control's form, once the control is on one.
+void TControl::UpdateToolTip() {
+  TForm* form = ParentForm();
+  if (!showHint_ || hint_.empty() || form == nullptr || form == this) {
+    RemoveHintTool(*native_);
+    return;
+  }
+  NativeForm& nativeForm = NativeFormOf(*form);
+  AddHintTool(*native_, nativeForm.HintWindow(), nativeForm.hwnd, hint_);
+}
+
+bool TControl::Focused() const { return ::GetFocus() == native_->hwnd; }
+void TControl::SetFocus() { ::SetFocus(native_->hwnd); }
+
+TForm* TControl::ParentForm() {
+  TControl* control = this;
+  while (control->Parent() != nullptr) control = control->Parent();
+  return dynamic_cast<TForm*>(control);
+}

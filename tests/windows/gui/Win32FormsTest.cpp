@@ -1,0 +1,257 @@
+// The form toolkit on real Windows controls (under Wine on the build machines): geometry, clicks,
+// errors reaching the dialog service, keys through the message loop, and the controls' states.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/forms/TApplication.h"
+#include "platform/forms/TButton.h"
+#include "platform/forms/TCheckBox.h"
+#include "platform/forms/TEdit.h"
+#include "platform/forms/TForm.h"
+#include "platform/forms/TLabel.h"
+#include "platform/forms/TMainMenu.h"
+#include "platform/forms/TMenuItem.h"
+#include "platform/forms/TPanel.h"
+#include "platform/forms/TRadioButton.h"
+#include "platform/forms/win32/NativeControl.h"
+#include "platform/forms/win32/WideText.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+ScriptedDialogs* dialogs = nullptr;
+
+HWND WindowOf(const TControl& control) { return control.Native().hwnd; }
+
+// Runs the application's message loop over the messages posted so far, then ends it.
+void RunPostedMessages() {
+  Application->TerminateFromAnyThread();
+  Application->Run();
+}
+
+void PostKey(const TControl& target, UINT message, WPARAM key, LPARAM flags = 0) {
+  ::PostMessageW(WindowOf(target), message, key, flags | 1);
+}
+
+// The thread's own view of the keyboard, which the loop reads the modifiers from.
+void HoldShift(bool down) {
+  BYTE keys[256];
+  ::GetKeyboardState(keys);
+  keys[VK_SHIFT] = down ? 0x80 : 0;
+  ::SetKeyboardState(keys);
+}
+
+// A form like the main window: a menu bar over a panel with a row of buttons.
+class Win32FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dialogs->messages.clear();
+    form = std::make_unique<TForm>(nullptr);
+    form->SetClientSize(352, 49);
+    form->SetPosition(40, 40);
+    menu = &form->Create<TMainMenu>(*form);
+    configure = &menu->AddItem("Configure");
+    menu->AddItem("About");
+    panel = &form->Create<TPanel>();
+    panel->SetBounds(4, 4, 345, 41);
+    panel->SetParent(form.get());
+    for (int slot = 0; slot < 3; ++slot) {
+      TButton& button = form->Create<TButton>();
+      button.SetBounds(7 + 48 * slot, 8, 41, 25);
+      button.SetCaption("Msg " + std::to_string(slot + 1));
+      button.SetParent(panel);
+      button.OnClick = [this, slot](TObject*) { clicked.push_back(slot); };
+      buttons.push_back(&button);
+    }
+    form->Show();
+  }
+
+  std::unique_ptr<TForm> form;
+  TMainMenu* menu = nullptr;
+  TMenuItem* configure = nullptr;
+  TPanel* panel = nullptr;
+  std::vector<TButton*> buttons;
+  std::vector<int> clicked;
+};
+
+TEST_F(Win32FormTest, ClientAreaHasTheSizeAskedForBelowTheMenuBar) {
+  EXPECT_EQ(form->ClientWidth(), 352);
+  EXPECT_EQ(form->ClientHeight(), 49);
+  ASSERT_NE(::GetMenu(WindowOf(*form)), nullptr);
+  RECT window{};
+  ::GetWindowRect(WindowOf(*form), &window);
+  EXPECT_GE(window.bottom - window.top, 49 + ::GetSystemMetrics(SM_CYMENU));
+}
+
+TEST_F(Win32FormTest, ControlsArePlacedRelativeToTheirParentsClientArea) {
+  EXPECT_EQ(buttons[2]->Left(), 103);
+  EXPECT_EQ(buttons[2]->Top(), 8);
+  EXPECT_EQ(buttons[2]->Width(), 41);
+  EXPECT_EQ(buttons[2]->Height(), 25);
+  RECT onScreen{};
+  ::GetWindowRect(WindowOf(*buttons[2]), &onScreen);
+  POINT inForm{onScreen.left, onScreen.top};
+  ::ScreenToClient(WindowOf(*form), &inForm);
+  EXPECT_EQ(inForm.x, 4 + 103);
+  EXPECT_EQ(inForm.y, 4 + 8);
+}
+
+TEST_F(Win32FormTest, ButtonClickRunsItsOnClick) {
+  ::SendMessageW(WindowOf(*buttons[1]), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicked, std::vector<int>{1});
+}
+
+TEST_F(Win32FormTest, ErrorInAHandlerReachesTheDialogServiceAndTheProgramGoesOn) {
+  buttons[0]->OnClick = [](TObject*) { throw std::runtime_error("The port is busy."); };
+  ::SendMessageW(WindowOf(*buttons[0]), BM_CLICK, 0, 0);
+  ::SendMessageW(WindowOf(*buttons[1]), BM_CLICK, 0, 0);
+  EXPECT_EQ(dialogs->messages,
+            (std::vector<ScriptedDialogs::Message>{{MessageKind::Error, "The port is busy."}}));
+  EXPECT_EQ(clicked, std::vector<int>{1});
+}
+
+TEST_F(Win32FormTest, MenuCommandRunsTheEntrysOnClick) {
+  int chosen = 0;
+  configure->OnClick = [&](TObject* sender) {
+    EXPECT_EQ(sender, configure);
+    ++chosen;
+  };
+  const UINT command = ::GetMenuItemID(::GetMenu(WindowOf(*form)), 0);
+  ::SendMessageW(WindowOf(*form), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+  EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(Win32FormTest, FunctionKeyOnAFocusedButtonReachesTheFormThroughTheMessageLoop) {
+  form->KeyPreview = true;
+  std::vector<uint16_t> keys;
+  TObject* sender = nullptr;
+  form->OnKeyDown = [&](TObject* from, uint16_t& key, TShiftState) {
+    keys.push_back(key);
+    sender = from;
+  };
+  buttons[1]->SetFocus();
+  PostKey(*buttons[1], WM_KEYDOWN, VK_F3);
+  RunPostedMessages();
+  EXPECT_EQ(keys, std::vector<uint16_t>{VK_F3});
+  EXPECT_EQ(sender, form.get());
+  EXPECT_TRUE(clicked.empty());
+}
+
+TEST_F(Win32FormTest, EnterClicksTheFocusedButton) {
+  buttons[2]->SetFocus();
+  PostKey(*buttons[2], WM_KEYDOWN, VK_RETURN);
+  RunPostedMessages();
+  EXPECT_EQ(clicked, std::vector<int>{2});
+}
+
+TEST_F(Win32FormTest, TabAndShiftTabMoveTheFocusInTabOrder) {
+  buttons[0]->SetFocus();
+  PostKey(*buttons[0], WM_KEYDOWN, VK_TAB);
+  RunPostedMessages();
+  EXPECT_TRUE(buttons[1]->Focused());
+  // Backwards from the first control goes round to the last.
+  buttons[0]->SetFocus();
+  HoldShift(true);
+  PostKey(*buttons[0], WM_KEYDOWN, VK_TAB);
+  RunPostedMessages();
+  HoldShift(false);
+  EXPECT_TRUE(buttons[2]->Focused());
+}
+
+TEST_F(Win32FormTest, AltF4AndTheCloseBoxHideASecondaryForm) {
+  PostKey(*buttons[0], WM_SYSKEYDOWN, VK_F4, 1 << 29);
+  RunPostedMessages();
+  EXPECT_FALSE(form->Showing());
+  form->Show();
+  ::SendMessageW(WindowOf(*form), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(form->Showing());
+}
+
+TEST_F(Win32FormTest, CheckBoxRunsOnClickOnEveryChangeOfState) {
+  TCheckBox& box = form->Create<TCheckBox>();
+  box.SetBounds(160, 8, 80, 17);
+  box.SetParent(panel);
+  int clicks = 0;
+  box.OnClick = [&](TObject*) { ++clicks; };
+  box.SetChecked(true);
+  box.SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  box.SetChecked(false);
+  EXPECT_EQ(clicks, 2);
+  ::SendMessageW(WindowOf(box), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 3);
+  EXPECT_TRUE(box.Checked());
+}
+
+TEST_F(Win32FormTest, RadioButtonsExcludeEachOtherOnTheirParentOnly) {
+  TPanel& other = form->Create<TPanel>();
+  other.SetParent(form.get());
+  std::vector<TRadioButton*> radios;
+  for (TPanel* parent : {panel, panel, panel, &other}) {
+    TRadioButton& radio = form->Create<TRadioButton>();
+    radio.SetBounds(160, 4 + 12 * static_cast<int>(radios.size()), 60, 12);
+    radio.SetParent(parent);
+    radios.push_back(&radio);
+  }
+  int clicksOfThird = 0;
+  radios[2]->OnClick = [&](TObject*) { ++clicksOfThird; };
+  radios[3]->SetChecked(true);
+  radios[0]->SetChecked(true);
+  radios[1]->SetChecked(true);
+  EXPECT_FALSE(radios[0]->Checked());
+  EXPECT_TRUE(radios[1]->Checked());
+  EXPECT_TRUE(radios[3]->Checked());
+  // Only checking another one unchecks a radio button.
+  radios[1]->SetChecked(false);
+  EXPECT_TRUE(radios[1]->Checked());
+  ::SendMessageW(WindowOf(*radios[2]), BM_CLICK, 0, 0);
+  EXPECT_TRUE(radios[2]->Checked());
+  EXPECT_FALSE(radios[1]->Checked());
+  EXPECT_TRUE(radios[3]->Checked());
+  EXPECT_EQ(clicksOfThird, 1);
+}
+
+TEST_F(Win32FormTest, EditKeepsItsBytesUntilTheOperatorEditsIt) {
+  TEdit& edit = form->Create<TEdit>();
+  edit.SetBounds(160, 8, 120, TEdit::kDefaultHeight);
+  edit.SetParent(panel);
+  const std::string notUtf8 = "C:\\Sounds\\Gr\xFC\xDF" "e.wav";
+  edit.SetText(notUtf8);
+  EXPECT_EQ(edit.Text(), notUtf8);
+  EXPECT_EQ(edit.Height(), TEdit::kDefaultHeight);
+
+  edit.SetText("Gr\xC3\xBC\xC3\x9F" "e");
+  EXPECT_EQ(WindowText(WindowOf(edit)), L"Gr\u00FC\u00DFe");
+  ::SendMessageW(WindowOf(edit), EM_SETSEL, 5, 5);
+  ::SendMessageW(WindowOf(edit), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"!"));
+  EXPECT_EQ(edit.Text(), "Gr\xC3\xBC\xC3\x9F" "e!");
+}
+
+TEST_F(Win32FormTest, LabelTakesTheSizeOfItsText) {
+  TLabel& label = form->Create<TLabel>();
+  label.SetCaption("Port");
+  label.SetParent(form.get());
+  const int shortWidth = label.Width();
+  EXPECT_GT(shortWidth, 0);
+  EXPECT_GT(label.Height(), 0);
+  label.SetCaption("Port address and delay");
+  EXPECT_GT(label.Width(), shortWidth);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  TApplication application(argc, argv);
+  ScriptedDialogs scripted;
+  dialogs = &scripted;
+  application.SetDialogs(scripted);
+  // The loop needs a main form; it stays hidden behind the forms under test.
+  application.CreateForm<TForm>();
+  return RUN_ALL_TESTS();
+}
