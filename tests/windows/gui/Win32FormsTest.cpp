@@ -2,6 +2,7 @@
 // errors reaching the dialog service, keys through the message loop, and the controls' states.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <stdexcept>
@@ -19,6 +20,8 @@
 #include "platform/forms/TPanel.h"
 #include "platform/forms/TRadioButton.h"
 #include "platform/forms/win32/NativeControl.h"
+#include "platform/forms/win32/NativeForm.h"
+#include "platform/forms/win32/Win32DialogService.h"
 #include "platform/forms/win32/WideText.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -241,6 +244,37 @@ TEST_F(Win32FormTest, LabelTakesTheSizeOfItsText) {
   EXPECT_GT(label.Height(), 0);
   label.SetCaption("Port address and delay");
   EXPECT_GT(label.Width(), shortWidth);
+}
+
+TEST_F(Win32FormTest, HintShowsInTheFormsTooltipWhileShowHintIsOn) {
+  buttons[0]->SetHint("Play the first message");
+  buttons[0]->SetShowHint(true);
+  const HWND toolTip = NativeFormOf(*form).HintWindow();
+  EXPECT_EQ(::SendMessageW(toolTip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  buttons[0]->SetShowHint(false);
+  EXPECT_EQ(::SendMessageW(toolTip, TTM_GETTOOLCOUNT, 0, 0), 0);
+}
+
+// All of a literal with NULs inside, but for its own terminator.
+template <size_t N>
+std::wstring WithNuls(const wchar_t (&text)[N]) {
+  return std::wstring(text, N - 1);
+}
+
+TEST(OpenFileFilter, BecomesNulSeparatedPairsEndedByTwoNuls) {
+  struct Case {
+    const char* name;
+    std::string filter;
+    std::wstring expected;
+  };
+  const Case cases[] = {
+      {"one pair", "WAV files|*.wav", WithNuls(L"WAV files\0*.wav\0\0")},
+      {"two pairs", "WAV|*.wav|All|*.*", WithNuls(L"WAV\0*.wav\0All\0*.*\0\0")},
+      {"description without patterns left out", "WAV|*.wav|All",
+       WithNuls(L"WAV\0*.wav\0\0")},
+      {"empty", "", L""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToOpenFileFilter(c.filter), c.expected) << c.name;
 }
 
 }  // namespace
