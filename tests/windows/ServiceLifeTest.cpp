@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -52,6 +53,8 @@ struct FoundRow {
   bool wasRunning;
   std::optional<DWORD> afterDeactivation;
 };
+
+void PrintTo(const FoundRow& row, std::ostream* out) { *out << row.name; }
 
 class ServiceFoundTest : public ServiceLifeTest, public testing::WithParamInterface<FoundRow> {};
 
@@ -109,6 +112,8 @@ struct LibraryRow {
   const char* name;
   const char* folder;
 };
+
+void PrintTo(const LibraryRow& row, std::ostream* out) { *out << row.name; }
 
 class LibraryFailureTest : public ServiceLifeTest,
                            public testing::WithParamInterface<LibraryRow> {};
