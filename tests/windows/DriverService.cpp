@@ -59,10 +59,10 @@ bool DriverService::WaitFor(std::optional<DWORD> state, DWORD timeoutMs) const {
 }
 
 void DriverService::Create(const std::string& driverFile) const {
-  const SC_HANDLE service = ::CreateServiceA(
-      manager_, kName, "Port I/O Driver", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
-      SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, driverFile.c_str(), nullptr, nullptr, nullptr,
-      nullptr, nullptr);
+  const SC_HANDLE service =
+      ::CreateServiceA(manager_, kName, "Port I/O Driver", SERVICE_ALL_ACCESS,
+                       SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                       driverFile.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
   if (service == nullptr) throw Failure("CreateServiceA");
   ::CloseServiceHandle(service);
 }

@@ -2,10 +2,10 @@
 // ports, traced) and a real kernel driver of our own, under the real service name "PortIO".
 // Every test starts and ends with no service "PortIO", whatever an earlier, crashed run left.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -53,6 +53,8 @@ struct FoundRow {
   std::optional<DWORD> afterDeactivation;
 };
 
+void PrintTo(const FoundRow& row, std::ostream* out) { *out << row.name; }
+
 class ServiceFoundTest : public ServiceLifeTest, public testing::WithParamInterface<FoundRow> {};
 
 TEST_P(ServiceFoundTest, DeactivationLeavesTheServiceAsActivationFoundIt) {
@@ -80,15 +82,14 @@ TEST_P(ServiceFoundTest, DeactivationLeavesTheServiceAsActivationFoundIt) {
   EXPECT_NE(folder.ReadFile("ptt.trace").find(" W 0x037A 0xCF\n"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ServiceFoundTest,
-    testing::Values(FoundRow{"AbsentIsCreatedStartedStoppedAndDeleted", Found::Absent, false,
-                             false, std::nullopt},
-                    FoundRow{"StoppedIsStartedAndStoppedButKept", Found::Stopped, true, false,
-                             SERVICE_STOPPED},
-                    FoundRow{"RunningIsLeftRunning", Found::Running, true, true,
-                             SERVICE_RUNNING}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ServiceFoundTest,
+                         testing::Values(FoundRow{"AbsentIsCreatedStartedStoppedAndDeleted",
+                                                  Found::Absent, false, false, std::nullopt},
+                                         FoundRow{"StoppedIsStartedAndStoppedButKept",
+                                                  Found::Stopped, true, false, SERVICE_STOPPED},
+                                         FoundRow{"RunningIsLeftRunning", Found::Running, true,
+                                                  true, SERVICE_RUNNING}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Refusals ----------------------------------------------------------------------------
 
@@ -97,6 +98,8 @@ TEST_F(ServiceLifeTest, AStartRefusedForAMissingDriverFileIsReportedAndTheServic
   TempFolder noDriverHere;
   component.SetDriverPath(noDriverHere.Path().substr(0, noDriverHere.Path().size() - 1));
   component.ActivateDriver();
+  // The code is the system's own (Wine gives ERROR_DLL_INIT_FAILED); kept in the XML report.
+  RecordProperty("LastError", component.LastError());
   EXPECT_FALSE(component.ActiveHW());
   EXPECT_TRUE(std::regex_match(component.LastError(), std::regex("DriverStart: Error #[0-9]+")))
       << component.LastError();
@@ -110,6 +113,8 @@ struct LibraryRow {
   const char* folder;
 };
 
+void PrintTo(const LibraryRow& row, std::ostream* out) { *out << row.name; }
+
 class LibraryFailureTest : public ServiceLifeTest,
                            public testing::WithParamInterface<LibraryRow> {};
 
@@ -122,10 +127,9 @@ TEST_P(LibraryFailureTest, ALibraryThatCannotBeBoundRollsTheServiceBackWithoutTe
   EXPECT_THROW(component.WritePortByte(0x37A, 0x04), EPortIOError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, LibraryFailureTest,
-    testing::Values(LibraryRow{"Missing", PORTIO_DLL_DIR "/absent"},
-                    LibraryRow{"LackingAnExport", FAKE_PORTIO_MISSING_DIR}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, LibraryFailureTest,
+                         testing::Values(LibraryRow{"Missing", PORTIO_DLL_DIR "/absent"},
+                                         LibraryRow{"LackingAnExport", FAKE_PORTIO_MISSING_DIR}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

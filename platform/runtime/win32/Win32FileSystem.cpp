@@ -61,9 +61,9 @@ FileSystem::Handle Win32FileSystem::CreateBeside(const std::string& target,
   std::string candidate;
   for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
     candidate = CandidateBeside(target, attempt);
-    const int fd = ::_open(candidate.c_str(),
-                           _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                           _S_IREAD | _S_IWRITE);
+    const int fd =
+        ::_open(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
     if (fd >= 0) {
       createdPath = candidate;
       return fd;

@@ -1,6 +1,7 @@
 #include "platform/sound/win32/WinMmSoundPlayer.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <mmsystem.h>
 
 bool WinMmSoundPlayer::PlaySync(const std::string& path) {

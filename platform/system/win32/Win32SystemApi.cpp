@@ -64,10 +64,10 @@ ScHandle Win32SystemApi::CreateServiceA(ScHandle scManager, const char* serviceN
                                         const char* dependencies, const char* serviceStartName,
                                         const char* password) {
   DWORD tag = 0;
-  const SC_HANDLE service = ::CreateServiceA(
-      ServiceManagerHandle(scManager), serviceName, displayName, desiredAccess, serviceType, startType,
-      errorControl, binaryPathName, loadOrderGroup, tagId != nullptr ? &tag : nullptr,
-      dependencies, serviceStartName, password);
+  const SC_HANDLE service =
+      ::CreateServiceA(ServiceManagerHandle(scManager), serviceName, displayName, desiredAccess,
+                       serviceType, startType, errorControl, binaryPathName, loadOrderGroup,
+                       tagId != nullptr ? &tag : nullptr, dependencies, serviceStartName, password);
   if (service != nullptr && tagId != nullptr) *tagId = tag;
   return service;
 }
@@ -99,9 +99,7 @@ bool Win32SystemApi::CloseServiceHandle(ScHandle handle) {
   return ::CloseServiceHandle(ServiceManagerHandle(handle)) != FALSE;
 }
 
-ModuleHandle Win32SystemApi::LoadLibraryA(const char* fileName) {
-  return ::LoadLibraryA(fileName);
-}
+ModuleHandle Win32SystemApi::LoadLibraryA(const char* fileName) { return ::LoadLibraryA(fileName); }
 
 void* Win32SystemApi::GetProcAddress(ModuleHandle module, const char* procName) {
   return reinterpret_cast<void*>(::GetProcAddress(Module(module), procName));

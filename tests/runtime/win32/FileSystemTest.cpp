@@ -14,7 +14,10 @@ namespace {
 
 TEST(Win32FileSystemTest, BytesPassUnchangedBothWays) {
   // The C runtime's text mode would add a CR before each LF and stop reading at a Ctrl-Z.
-  const std::string bytes = std::string("a\nb\r\nc\x1A" "d\r\r\n", 10);
+  const std::string bytes = std::string(
+      "a\nb\r\nc\x1A"
+      "d\r\r\n",
+      10);
   TempFolder folder;
   folder.WriteFile("in", bytes);
   FileSystem& fileSystem = SystemFileSystem();
