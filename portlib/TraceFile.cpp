@@ -11,11 +11,16 @@
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
 #endif
+// Windows' C runtime opens files in text mode unless told otherwise, which would turn each
+// line's "\n" into CR LF; the trace has the same bytes everywhere.
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
 
 TraceFile::TraceFile(const std::string& path) {
   // O_APPEND: every line lands at the end even when an operator truncates the file or another
   // process appends to it too.
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_BINARY, 0644);
   if (fd_ < 0) openError_ = std::strerror(errno);
 }
 

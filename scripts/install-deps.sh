@@ -19,6 +19,10 @@ packages=(
   libasound2-dev libsndfile1-dev
   # sound tests and benchmark: test files, the reference player, a paced sound server
   sox alsa-utils libasound2-plugins pulseaudio pulseaudio-utils
+  # the Windows build: mingw-w64 (posix threads for std::thread), GoogleTest's sources above
+  mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  # the Windows tests: 64-bit Wine, headless
+  wine wine64
 )
 
 missing=()

@@ -6,3 +6,5 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 build_dir=${TALMONA_BUILD_DIR:-build}
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+# The Windows build, with its tests under Wine.
+bash scripts/test-windows.sh

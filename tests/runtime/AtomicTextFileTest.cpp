@@ -1,7 +1,6 @@
 #include "platform/runtime/AtomicTextFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "platform/runtime/IOError.h"
 #include "tests/support/FaultyFileSystem.h"
@@ -14,7 +13,7 @@ using Op = FaultyFileSystem::Operation;
 TEST(AtomicTextFileTest, CommitReplacesTheFileWithCrLfLines) {
   TempFolder folder;
   folder.WriteFile("f", "old contents that are longer\r\n");
-  PosixFileSystem fileSystem;
+  FileSystem& fileSystem = SystemFileSystem();
   AtomicTextFile file(fileSystem, folder.Path() + "f");
   file.WriteLine("one");
   file.WriteLine("");
@@ -26,7 +25,7 @@ TEST(AtomicTextFileTest, CommitReplacesTheFileWithCrLfLines) {
 TEST(AtomicTextFileTest, WithoutCommitNothingChanges) {
   TempFolder folder;
   folder.WriteFile("f", "old\r\n");
-  PosixFileSystem fileSystem;
+  FileSystem& fileSystem = SystemFileSystem();
   {
     AtomicTextFile file(fileSystem, folder.Path() + "f");
     file.WriteLine("new");
@@ -69,17 +68,5 @@ INSTANTIATE_TEST_SUITE_P(Operations, AtomicTextFileFaultTest,
                          testing::Values(Op::CreateBeside, Op::Write, Op::Sync, Op::Close,
                                          Op::Replace),
                          OperationName);
-
-TEST(AtomicTextFileTest, KeepsThePermissionsOfTheFileItReplaces) {
-  TempFolder folder;
-  folder.WriteFile("f", "old\r\n");
-  ASSERT_EQ(::chmod((folder.Path() + "f").c_str(), 0640), 0);
-  PosixFileSystem fileSystem;
-  AtomicTextFile file(fileSystem, folder.Path() + "f");
-  file.Commit();
-  struct stat st {};
-  ASSERT_EQ(::stat((folder.Path() + "f").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-}
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> ReadLines(const std::string& bytes) {
   TempFolder folder;
   folder.WriteFile("f", bytes);
-  PosixFileSystem fileSystem;
+  FileSystem& fileSystem = SystemFileSystem();
   TextFileReader reader(fileSystem, folder.Path() + "f");
   std::vector<std::string> lines;
   while (!reader.AtEnd()) lines.emplace_back(reader.ReadLine());
@@ -57,7 +57,7 @@ TEST(TextFileReaderLongLineTest, LinesLongerThanTheBufferArriveWhole) {
 
 TEST(TextFileReaderFailureTest, MissingFileAndFolderDoNotOpen) {
   TempFolder folder;
-  PosixFileSystem fileSystem;
+  FileSystem& fileSystem = SystemFileSystem();
   EXPECT_THROW(TextFileReader(fileSystem, folder.Path() + "missing"), IOError);
   EXPECT_THROW(TextFileReader(fileSystem, folder.Path()), IOError);
 }

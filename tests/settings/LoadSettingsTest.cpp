@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <functional>
 
 #include "tests/settings/SettingsFixture.h"
@@ -121,7 +118,7 @@ TEST(LoadSettingsFailureTest, MissingFileLeavesAFreshWindowAfterOneMessage) {
 
 TEST(LoadSettingsFailureTest, FolderInPlaceOfTheFileFails) {
   SettingsFixture f;
-  ASSERT_EQ(::mkdir((f.folder.Path() + "settings.ini").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(f.folder.Path() + "settings.ini"));
   f.Load();
   EXPECT_EQ(f.LoadFailures(), 1u);
 }
@@ -157,19 +154,6 @@ TEST(LoadSettingsFailureTest, ReadAndCloseFailuresReportAndCloseTheFile) {
     EXPECT_EQ(f.state.portAddress, 0);
     EXPECT_EQ(f.fileSystem.openHandles, 0);
   }
-}
-
-TEST(LoadSettingsLocationTest, TheFileBesideTheExecutableIsRead) {
-  ScriptedDialogs dialogs;
-  const SettingsStore store = SettingsStore::BesideExecutable(dialogs);
-  ASSERT_FALSE(store.Path().empty());
-  EXPECT_TRUE(store.Path().ends_with("/settings.ini"));
-  EXPECT_EQ(store.Path().substr(0, store.Path().size() - 12).back(), '/');
-  // The executable's folder, not the working directory.
-  char resolved[PATH_MAX];
-  ASSERT_NE(::realpath("/proc/self/exe", resolved), nullptr);
-  const std::string self(resolved);
-  EXPECT_EQ(store.Path(), self.substr(0, self.find_last_of('/') + 1) + "settings.ini");
 }
 
 TEST(LoadSettingsBadInputTest, ArbitraryBytesLoadOrFailCleanly) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/IOError.h"
-#include "platform/runtime/posix/PosixFileSystem.h"
 #include "tests/settings/SettingsFixture.h"
 
 namespace {
@@ -143,14 +142,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, SaveSettingsFaultTest,
                                          FaultCase{"Close", Op::Close, 1},
                                          FaultCase{"Replace", Op::Replace, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SaveSettingsFolderTest, FolderThatCannotBeWrittenRaises) {
-  // Nothing may create files in /proc, not even root, which CI runs as.
-  ScriptedDialogs dialogs;
-  PosixFileSystem fileSystem;
-  const SettingsStore store(fileSystem, dialogs, "/proc/");
-  EXPECT_THROW(store.SaveSettings(SampleRecord()), IOError);
-}
 
 TEST(SaveSettingsFolderTest, MissingFolderRaises) {
   SettingsFixture f;

@@ -15,42 +15,46 @@ void FaultyFileSystem::MaybeFail(Operation operation) {
 
 FileSystem::Handle FaultyFileSystem::OpenForReading(const std::string& path) {
   MaybeFail(Operation::OpenForReading);
-  const Handle handle = PosixFileSystem::OpenForReading(path);
+  const Handle handle = system_.OpenForReading(path);
   ++openHandles;
   return handle;
 }
 
 size_t FaultyFileSystem::Read(Handle file, char* buffer, size_t size) {
   MaybeFail(Operation::Read);
-  return PosixFileSystem::Read(file, buffer, size);
+  return system_.Read(file, buffer, size);
 }
+
+uint64_t FaultyFileSystem::SizeOf(Handle file) { return system_.SizeOf(file); }
 
 FileSystem::Handle FaultyFileSystem::CreateBeside(const std::string& target,
                                                   std::string& createdPath) {
   MaybeFail(Operation::CreateBeside);
-  const Handle handle = PosixFileSystem::CreateBeside(target, createdPath);
+  const Handle handle = system_.CreateBeside(target, createdPath);
   ++openHandles;
   return handle;
 }
 
 void FaultyFileSystem::Write(Handle file, const char* data, size_t size) {
   MaybeFail(Operation::Write);
-  PosixFileSystem::Write(file, data, size);
+  system_.Write(file, data, size);
 }
 
 void FaultyFileSystem::Sync(Handle file) {
   MaybeFail(Operation::Sync);
-  PosixFileSystem::Sync(file);
+  system_.Sync(file);
 }
 
 void FaultyFileSystem::Close(Handle file) {
   --openHandles;
-  PosixFileSystem::Close(file);
+  system_.Close(file);
   // A close that fails still releases the handle, as on the real system.
   MaybeFail(Operation::Close);
 }
 
 void FaultyFileSystem::Replace(const std::string& from, const std::string& to) {
   MaybeFail(Operation::Replace);
-  PosixFileSystem::Replace(from, to);
+  system_.Replace(from, to);
 }
+
+void FaultyFileSystem::Remove(const std::string& path) noexcept { system_.Remove(path); }
