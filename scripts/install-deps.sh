@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the windows: Qt Widgets, and a font for machines without a desktop
-  qt6-base-dev fonts-dejavu-core
+  qt6-base-dev fonts-dejavu-core fonts-liberation
   # the spoken demo messages
   espeak-ng
   # end-to-end tests: an X server, a client that presses keys, window inspection

@@ -129,4 +129,19 @@ app_pid=""
 [ "$(control_writes | tail -n 1 | cut -d' ' -f2)" = "0xCB" ] || fail "the line stayed keyed after SIGTERM"
 [ "$status" -eq 143 ] || fail "the program ended with status $status after SIGTERM while keyed"
 echo "SIGTERM while keyed: line dropped, exit status $status"
+
+# A request to end while idle, with the About box open: the program ends normally.
+ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
+  QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
+app_pid=$!
+wait_for 150 find_window || fail "the main window did not appear again"
+xdotool mousemove 482 $((230 + menu_bar_height / 2)) click 1
+wait_for 50 find_titled '^About Talmona 1\.1b$' || fail "About did not open its window"
+kill -TERM "$app_pid"
+wait_for 50 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not end on SIGTERM while idle"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM while idle"
+echo "SIGTERM while idle with the About box open: ended normally"
 echo "1 passed, 0 failed"

@@ -34,6 +34,15 @@ std::string KeepBytesIfUnchanged(const QString& shown, const std::string& origin
 }
 
 QFont ToQFont(const TFont& font) {
+  // The forms' face is a Windows one. Where the machine lacks it, a face of the same design
+  // and widths stands in, so that texts fit the controls they were measured for; only then any
+  // sans-serif.
+  static const bool substituted = [] {
+    QFont::insertSubstitutions("MS Sans Serif",
+                               {"Microsoft Sans Serif", "Liberation Sans", "Arimo", "Arial"});
+    return true;
+  }();
+  (void)substituted;
   QFont qfont(ToQString(font.name));
   qfont.setStyleHint(QFont::SansSerif);
   qfont.setPixelSize(font.height < 0 ? -font.height : font.height);

@@ -36,9 +36,11 @@ void TApplication::Run() {
   native_->app.exec();
 }
 
-void TApplication::Terminate() { QApplication::quit(); }
+// exit(), not quit(): Qt's quit() first asks every window to close and gives up when one
+// refuses, and the forms' windows refuse the platform's close to decide for themselves.
+void TApplication::Terminate() { QCoreApplication::exit(0); }
 
 void TApplication::TerminateFromAnyThread() {
-  QMetaObject::invokeMethod(&native_->app, &QCoreApplication::quit, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(&native_->app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "about/AboutLayout.h"
+#include "about/AboutPicture.h"
+#include "about/TfrmAbout.h"
+#include "app/TfrmMain.h"
+#include "platform/forms/TApplication.h"
+#include "platform/forms/qt/NativeForm.h"
+#include "platform/image/JpegDecoder.h"
+#include "platform/runtime/FileSystem.h"
+#include "tests/support/InProcessPortSystem.h"
+#include "tests/support/RecordingClock.h"
+#include "tests/support/RecordingPlayer.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SimulatedPort.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+QLabel* QLabelOf(const TControl& control) {
+  return static_cast<QLabel*>(control.Native().widget.data());
+}
+
+QWidget* WindowOf(const TForm& form) { return NativeFormOf(form).window; }
+
+// What the operator sees of the box, to compare one showing with the next.
+struct Content {
+  std::string caption;
+  std::vector<std::string> texts;
+  std::vector<QRect> places;
+  QImage picture;
+
+  bool operator==(const Content&) const = default;
+};
+
+struct FitCase {
+  const char* name;
+  int room;
+  int expected;
+};
+
+class LargestHeightThatFitsTest : public testing::TestWithParam<FitCase> {};
+
+// A face two pixels wide per pixel of height: 64 pixels wide at 32.
+TEST_P(LargestHeightThatFitsTest, StepsDownOnlyAsFarAsTheRoomNeeds) {
+  EXPECT_EQ(LargestHeightThatFits(32, 16, GetParam().room, [](int height) { return 2 * height; }),
+            GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, LargestHeightThatFitsTest,
+                         testing::Values(FitCase{"FitsAtOnce", 64, 32},
+                                         FitCase{"OnePixelShort", 63, 31},
+                                         FitCase{"OddRoom", 51, 25}, FitCase{"FitsAtNone", 10, 16}),
+                         [](const testing::TestParamInfo<FitCase>& info) {
+                           return info.param.name;
+                         });
+
+class AboutDialogTest : public testing::Test {
+ protected:
+  void SetUp() override { Application->SetDialogs(dialogs); }
+  void TearDown() override { frmAbout = nullptr; }
+
+  void Create(std::span<const uint8_t> picture = AboutPictureJpeg()) {
+    about = std::make_unique<TfrmAbout>(nullptr, picture);
+    about->OnCreate(about.get());
+  }
+
+  std::vector<TLabel*> Labels() const {
+    return {about->lblName,     about->lblVersion, about->lblAuthor,
+            about->lblCallSign, about->lblContact, about->lblMembership};
+  }
+
+  Content ContentNow() const {
+    Content content{about->Caption(), {}, {}, QLabelOf(*about->Image1)->pixmap().toImage()};
+    for (const TControl* control :
+         {static_cast<TControl*>(about->Bevel1), static_cast<TControl*>(about->Image1)}) {
+      content.places.push_back(control->Native().widget->geometry());
+    }
+    for (const TLabel* label : Labels()) {
+      content.texts.push_back(label->Caption());
+      content.places.push_back(label->Native().widget->geometry());
+    }
+    return content;
+  }
+
+  static int VisibleWindowsTitled(const QString& title) {
+    int count = 0;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible() && widget->windowTitle() == title) ++count;
+    }
+    return count;
+  }
+
+  static void Activate(const TForm& form) {
+    QApplication::setActiveWindow(WindowOf(form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(form)));
+  }
+
+  ScriptedDialogs dialogs;
+  std::unique_ptr<TfrmAbout> about;
+};
+
+TEST_F(AboutDialogTest, FormIsAFixedDialogNamedAfterTheApplication) {
+  Create();
+  EXPECT_EQ(about->Caption(), "About Talmona 1.1b");
+  EXPECT_EQ(WindowOf(*about)->windowTitle(), "About Talmona 1.1b");
+  EXPECT_EQ(about->BorderStyle(), TFormBorderStyle::bsDialog);
+  EXPECT_EQ(about->ClientWidth(), 302);
+  EXPECT_EQ(about->ClientHeight(), 216);
+  EXPECT_EQ(about->Bevel1->Style(), TBevelStyle::bsLowered);
+  EXPECT_EQ(about->Bevel1->Native().widget->geometry(), QRect(4, 4, 161, 188));
+}
+
+TEST_F(AboutDialogTest, ImageShowsTheDecodedPictureInsideTheBevel) {
+  Create();
+  const Bitmap expected = DecodeJpeg(AboutPictureJpeg());
+  ASSERT_EQ(expected.width, 157);
+  ASSERT_EQ(expected.height, 184);
+
+  EXPECT_EQ(about->Image1->Native().widget->geometry(), QRect(6, 6, 157, 184));
+  const QImage shown = QLabelOf(*about->Image1)->pixmap().toImage();
+  ASSERT_EQ(shown.size(), QSize(157, 184));
+  for (const QPoint point :
+       {QPoint(0, 0), QPoint(156, 0), QPoint(78, 92), QPoint(20, 170), QPoint(156, 183)}) {
+    const size_t at = 3 * (static_cast<size_t>(point.y()) * 157 + point.x());
+    EXPECT_EQ(shown.pixel(point),
+              qRgb(expected.rgb[at], expected.rgb[at + 1], expected.rgb[at + 2]))
+        << point.x() << "," << point.y();
+  }
+}
+
+TEST_F(AboutDialogTest, TextsStandCentredInTheColumnAndAlongTheBottom) {
+  Create();
+  struct Row {
+    TLabel* label;
+    const char* text;
+    int top;
+    int centre;
+  };
+  const Row rows[] = {
+      {about->lblName, "Talmona", 16, 236},
+      {about->lblVersion, "Version 1.1b", 88, 236},
+      {about->lblAuthor, "The Talmona authors", 120, 236},
+      {about->lblCallSign, "N0CALL", 136, 236},
+      {about->lblContact, "talmona@example.org", 152, 236},
+      {about->lblMembership, "Member of an amateur radio club", 200, 151},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const TLabel& label = *row.label;
+    EXPECT_EQ(label.Caption(), row.text);
+    EXPECT_EQ(QLabelOf(label)->text(), row.text);
+    EXPECT_EQ(label.Top(), row.top);
+    // Sized to the text as the machine's font draws it, and centred from that width.
+    EXPECT_GE(label.Width(), QLabelOf(label)->fontMetrics().horizontalAdvance(row.text));
+    EXPECT_LE(std::abs(2 * label.Left() + label.Width() - 2 * row.centre), 4);
+    EXPECT_GE(label.Left(), 0);
+    EXPECT_LE(label.Left() + label.Width(), 302);
+  }
+  // The column stays clear of the framed picture.
+  for (TLabel* label : {about->lblName, about->lblVersion, about->lblAuthor, about->lblCallSign,
+                        about->lblContact}) {
+    EXPECT_GT(label->Left(), 4 + 161) << label->Caption();
+  }
+}
+
+TEST_F(AboutDialogTest, NameIsBoldAndLargerThanTheVersion) {
+  Create();
+  const QFont name = QLabelOf(*about->lblName)->font();
+  const QFont version = QLabelOf(*about->lblVersion)->font();
+  EXPECT_TRUE(name.bold());
+  // 32 pixels where the face fits the column; a wider stand-in face is drawn smaller.
+  EXPECT_LE(name.pixelSize(), 32);
+  EXPECT_GT(name.pixelSize(), version.pixelSize());
+  EXPECT_FALSE(version.bold());
+  EXPECT_EQ(version.pixelSize(), 11);
+  EXPECT_GT(about->lblName->Height(), about->lblVersion->Height());
+  EXPECT_FALSE(QLabelOf(*about->lblName)->autoFillBackground());
+}
+
+struct DamagedCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+
+class AboutDamagedPictureTest : public AboutDialogTest,
+                                public testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(AboutDamagedPictureTest, ImageStaysEmptyAndTheBoxStillOpens) {
+  Create(GetParam().bytes);
+  EXPECT_TRUE(about->Image1->Picture().IsEmpty());
+  EXPECT_TRUE(QLabelOf(*about->Image1)->pixmap().isNull());
+  about->Show();
+  EXPECT_TRUE(about->Showing());
+  EXPECT_EQ(about->Caption(), "About Talmona 1.1b");
+  EXPECT_EQ(about->lblName->Caption(), "Talmona");
+  about->Close();
+}
+
+std::vector<uint8_t> PictureBytes(size_t count) {
+  const std::span<const uint8_t> all = AboutPictureJpeg();
+  return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size()))};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, AboutDamagedPictureTest,
+    testing::Values(DamagedCase{"Empty", {}},
+                    DamagedCase{"NotAJpeg", {'B', 'M', 0x36, 0x00, 0x00, 0x00}},
+                    DamagedCase{"HeaderOnly", PictureBytes(600)},
+                    DamagedCase{"CutShort", PictureBytes(AboutPictureJpeg().size() / 2)}),
+    [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+TEST_F(AboutDialogTest, ShowingTwiceGivesOneWindowBroughtToTheFront) {
+  Create();
+  int shows = 0;
+  about->OnShow = [&](TObject*) { ++shows; };
+  TForm other(nullptr);
+  other.SetCaption("another window");
+  other.SetClientSize(100, 50);
+
+  about->Show();
+  other.Show();
+  Activate(other);
+  about->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(*about)));
+
+  EXPECT_TRUE(about->Showing());
+  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(VisibleWindowsTitled("About Talmona 1.1b"), 1);
+  about->Close();
+}
+
+TEST_F(AboutDialogTest, ClosingHidesAndShowingAgainShowsTheSameContent) {
+  Create();
+  about->Show();
+  const Content first = ContentNow();
+
+  about->Close();
+  EXPECT_FALSE(about->Showing());
+  about->Show();
+  EXPECT_TRUE(about->Showing());
+  EXPECT_EQ(ContentNow(), first);
+
+  // The close box on the title bar: hidden, not destroyed, and it opens again.
+  WindowOf(*about)->close();
+  EXPECT_FALSE(about->Showing());
+  about->Show();
+  EXPECT_TRUE(about->Showing());
+  EXPECT_EQ(ContentNow(), first);
+  about->Close();
+}
+
+TEST_F(AboutDialogTest, MainWindowPlaysItsMessagesWhileTheBoxIsShown) {
+  TempFolder folder;
+  folder.WriteFile("settings.ini", "filepath0=/m/0.wav\r\nPTTPort=None\r\nPTTDelay=0\r\n");
+  SimulatedPort port;
+  InProcessPortSystem system{port};
+  RecordingPlayer player;
+  RecordingClock clock;
+  TfrmMain main(nullptr,
+                MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path()});
+  main.OnCreate(&main);
+  Create();
+  frmAbout = about.get();
+
+  main.Show();
+  main.About1->Click();
+  ASSERT_TRUE(about->Showing());
+  // The box answers no keys: F1 pressed on it plays nothing.
+  Activate(*about);
+  QTest::keyClick(WindowOf(*about), Qt::Key_F1);
+  EXPECT_TRUE(player.played.empty());
+
+  Activate(main);
+  main.MsgButtons[0]->SetFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+  EXPECT_EQ(player.played, Strings{"/m/0.wav"});
+  EXPECT_TRUE(about->Showing());
+  about->Close();
+}
+
+}  // namespace
