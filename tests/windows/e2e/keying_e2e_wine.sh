@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Starts the Windows build of the program under Wine on an X server of its own, presses keys and
+# clicks with a real X client, and checks from outside: the driver service the program installs
+# and removes again, the simulated port's trace (PTT keyed around the message, for at least the
+# delay), the samples that reached Wine's sound output (ALSA's file device), and the settings.ini
+# that the configuration dialog saves beside the executable.
+# Usage: keying_e2e_wine.sh <talmona.exe> <PortIO.dll> <PortIO.SYS>
+set -euo pipefail
+exe=$1 dll=$2 driver=$3
+wine64=${TALMONA_WINE64:-/usr/lib/wine/wine64}
+wineserver=${wine64%/wine64}/wineserver64
+[ -x "$wineserver" ] || wineserver=${wine64%/wine64}/wineserver
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/talmona-wine-e2e.XXXXXX")
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WAYLAND_DISPLAY
+xvfb_pid=""
+cleanup() {
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -f "$work/ptt.trace" ] && sed 's/^/  trace: /' "$work/ptt.trace" >&2; exit 1; }
+wait_for() {
+  local tries=$1; shift
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+# The Windows name of a path of this machine: Wine's drive Z: is the root.
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
+xvfb_pid=$!
+wait_for 100 test -s "$work/display" || fail "the X server did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+"$wine64" wineboot -i >/dev/null 2>&1
+# No window manager: Wine draws the frames itself and places windows where the program says.
+"$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+"$wineserver" -w
+
+# Installed as the main window expects it: the DLL in the system folder, the driver in DRIVERS.
+system32="$WINEPREFIX/drive_c/windows/system32"
+cp "$dll" "$system32/PortIO.dll"
+cp "$driver" "$system32/drivers/PortIO.SYS"
+mkdir "$work/app"
+cp "$exe" "$work/app/talmona.exe"
+
+sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/tone.wav" synth 0.4 sine 440
+sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/other.wav" synth 0.3 sine 880
+delay_ms=800
+printf 'filepath0=%s\r\nbtnText0=Tone\r\nPTTPort=LPT1\r\nPTTDelay=%s\r\n' \
+  "$(winpath "$work/tone.wav")" "$delay_ms" > "$work/app/settings.ini"
+# Wine plays through ALSA; this configuration's default device writes the samples to a file.
+cat > "$work/asound.conf" <<CONF
+pcm.plug {
+  @args [ SLAVE ]
+  @args.SLAVE { type string }
+  type plug
+  slave.pcm \$SLAVE
+}
+pcm.!default {
+  type file
+  slave.pcm { type null }
+  file "$work/played.raw"
+  format "raw"
+}
+CONF
+
+service_exists() { "$wine64" sc query PortIO 2>/dev/null | grep -q SERVICE_NAME; }
+service_exists && fail "the prefix already has a PortIO service"
+
+ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$(winpath "$work/ptt.trace")" \
+  "$wine64" "$(winpath "$work/app/talmona.exe")" > "$work/talmona.log" 2>&1 &
+app_pid=$!
+
+find_titled() { titled=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1); [ -n "$titled" ]; }
+wait_for 300 find_titled '^Talmona 1\.1b$' || fail "the main window did not appear"
+window=$titled
+find_titled '^Error$' && fail "start-up showed an error box"
+service_exists || fail "start-up did not install the driver service"
+
+# The client area's place inside a window that Wine frames: borders alike on three sides.
+client_origin() {  # window client-width client-height -> "x y"
+  xdotool getwindowgeometry "$1" | awk -v cw="$2" -v ch="$3" '
+    /Position/ { split($2, p, ",") } /Geometry/ { split($2, g, "x") }
+    END { b = (g[1] - cw) / 2; print p[1] + b, p[2] + g[2] - ch - b }'
+}
+
+control_writes() { awk '$2 == "W" && $3 == "0x037A" { print $1, $4 }' "$work/ptt.trace" 2>/dev/null; }
+writes_count() { [ "$(control_writes | wc -l)" -ge "$1" ]; }
+
+xdotool windowfocus --sync "$window"
+xdotool key F1
+wait_for 150 writes_count 2 || fail "F1 did not key and release the line"
+read -r set_time set_value < <(control_writes | sed -n 1p)
+read -r clear_time clear_value < <(control_writes | sed -n 2p)
+[ "$set_value" = "0xCF" ] && [ "$clear_value" = "0xCB" ] || fail "keying wrote $set_value, then $clear_value"
+keyed_us=$((clear_time - set_time))
+[ "$keyed_us" -ge $((delay_ms * 1000)) ] || fail "the line was keyed for ${keyed_us} us, less than the delay"
+sox "$work/tone.wav" -t raw "$work/expected.raw"
+cmp -s "$work/expected.raw" "$work/played.raw" || fail "the samples Wine played differ from the file"
+echo "F1: keyed for $((keyed_us / 1000)) ms around the message; samples equal the file"
+
+# Configure from the menu bar (just above the client area), then a new caption and path.
+read -r mx my < <(client_origin "$window" 352 49)
+xdotool mousemove $((mx + 25)) $((my - 10)) click 1
+wait_for 50 find_titled '^Configure Talmona 1\.1b$' || fail "Configure did not open the dialog"
+read -r dx dy < <(client_origin "$titled" 405 423)
+xdotool mousemove $((dx + 4 + 30)) $((dy + 4 + 32)) click 1       # description button, slot 0
+wait_for 50 find_titled '^Button description$' || fail "the description box did not open"
+xdotool type --delay 30 'Other'                                  # its text is selected
+xdotool key Return
+wait_for 50 bash -c "! xdotool search --onlyvisible --name '^Button description$' >/dev/null" ||
+  fail "the description box did not close"
+xdotool mousemove $((dx + 4 + 61 + 135)) $((dy + 4 + 32)) click 1  # path box, slot 0
+xdotool key End shift+Home
+xdotool type --delay 20 "$(winpath "$work/other.wav")"
+xdotool mousemove $((dx + 8 + 37)) $((dy + 395 + 12)) click 1      # Save
+wait_for 50 bash -c "! xdotool search --onlyvisible --name '^Configure Talmona' >/dev/null" ||
+  fail "Save did not hide the dialog"
+grep -q $'^btnText0=Other\r$' "$work/app/settings.ini" || fail "the new caption is not in settings.ini"
+grep -qF "filepath0=$(winpath "$work/other.wav")"$'\r' "$work/app/settings.ini" ||
+  fail "the new path is not in settings.ini"
+[ "$(wc -l < "$work/app/settings.ini")" -eq 16 ] || fail "settings.ini does not have sixteen lines"
+
+xdotool windowfocus --sync "$window"
+rm -f "$work/played.raw"
+xdotool key F1
+wait_for 150 writes_count 4 || fail "F1 after the save did not key and release the line"
+sox "$work/other.wav" -t raw "$work/expected.raw"
+cmp -s "$work/expected.raw" "$work/played.raw" || fail "F1 did not play the newly saved path"
+echo "Configure: caption and path saved to settings.ini beside talmona.exe and taken over"
+
+# Closing the main window ends the program, which puts the machine back as it found it.
+xdotool windowfocus --sync "$window"
+xdotool key alt+F4
+wait_for 150 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "Alt+F4 did not end the program"
+service_exists && fail "the driver service the program installed is still there"
+[ "$(control_writes | tail -n 1 | cut -d' ' -f2)" = "0xCB" ] || fail "the line was left keyed"
+echo "Alt+F4: program ended, driver service stopped and removed"
+echo "1 passed, 0 failed"
