@@ -223,16 +223,17 @@ TEST_F(Win32FormTest, EditKeepsItsBytesUntilTheOperatorEditsIt) {
   TEdit& edit = form->Create<TEdit>();
   edit.SetBounds(160, 8, 120, TEdit::kDefaultHeight);
   edit.SetParent(panel);
-  const std::string notUtf8 = "C:\\Sounds\\Gr\xFC\xDF" "e.wav";
-  edit.SetText(notUtf8);
-  EXPECT_EQ(edit.Text(), notUtf8);
+  // Bytes the ANSI code page (1252 under Wine) shows otherwise come back as they were set.
+  const std::string asSet = "C:\\Sounds\\Gr\xC3\xBC\xC3\x9F" "e\x81.wav";
+  edit.SetText(asSet);
+  EXPECT_EQ(edit.Text(), asSet);
   EXPECT_EQ(edit.Height(), TEdit::kDefaultHeight);
 
-  edit.SetText("Gr\xC3\xBC\xC3\x9F" "e");
+  edit.SetText("Gr\xFC\xDF" "e");
   EXPECT_EQ(WindowText(WindowOf(edit)), L"Gr\u00FC\u00DFe");
   ::SendMessageW(WindowOf(edit), EM_SETSEL, 5, 5);
   ::SendMessageW(WindowOf(edit), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"!"));
-  EXPECT_EQ(edit.Text(), "Gr\xC3\xBC\xC3\x9F" "e!");
+  EXPECT_EQ(edit.Text(), "Gr\xFC\xDF" "e!");
 }
 
 TEST_F(Win32FormTest, LabelTakesTheSizeOfItsText) {
