@@ -16,14 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; [ -f "$work/ptt.trace" ] && sed 's/^/  trace: /' "$work/ptt.trace" >&2; exit 1; }
-
-# Waits up to $1 tenths of a second for the command in the other arguments to succeed.
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+source "$(dirname "$0")/../support/e2e_common.sh"
 
 # A copy of the program beside a settings file of the test's own: the build's stays untouched.
 cp "$bin/talmona" "$bin/libportio.so" "$work/"
@@ -32,26 +25,9 @@ sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/other.wav" synth 0.3 sine 880
 delay_ms=1200
 printf 'filepath0=%s\r\nbtnText0=Tone\r\nPTTPort=LPT1\r\nPTTDelay=%s\r\n' \
   "$work/tone.wav" "$delay_ms" > "$work/settings.ini"
-# ALSA's own configuration is not read: this one defines the plug converter the player opens.
-cat > "$work/asound.conf" <<CONF
-pcm.plug {
-  @args [ SLAVE ]
-  @args.SLAVE { type string }
-  type plug
-  slave.pcm \$SLAVE
-}
-pcm.!default {
-  type file
-  slave.pcm { type null }
-  file "$work/played.raw"
-  format "raw"
-}
-CONF
+write_alsa_file_device
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
-xvfb_pid=$!
-wait_for 100 test -s "$work/display" || fail "the X server did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_private_x_server
 
 ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
   QT_QPA_PLATFORM=xcb "$work/talmona" 2> "$work/talmona.log" &
@@ -62,22 +38,12 @@ wait_for 150 find_window || fail "the main window did not appear"
 # No window manager: give the window the keyboard focus directly.
 xdotool windowfocus --sync "$window"
 
-# Writes of the control register of LPT1, as "microseconds value".
-control_writes() { awk '$2 == "W" && $3 == "0x037A" { print $1, $4 }' "$work/ptt.trace" 2>/dev/null; }
-writes_count() { [ "$(control_writes | wc -l)" -ge "$1" ]; }
-
 # F1: key up, delay, playback, release.
 xdotool key F1
 wait_for 100 writes_count 2 || fail "F1 did not key and release the line"
-read -r set_time set_value < <(control_writes | sed -n 1p)
-read -r clear_time clear_value < <(control_writes | sed -n 2p)
-[ "$set_value" = "0xCF" ] || fail "keying wrote $set_value, not 0xCF"
-[ "$clear_value" = "0xCB" ] || fail "the release wrote $clear_value, not 0xCB"
-keyed_us=$((clear_time - set_time))
-[ "$keyed_us" -ge $((delay_ms * 1000)) ] || fail "the line was keyed for ${keyed_us} us, less than the delay"
-sox "$work/tone.wav" -t raw "$work/expected.raw"
-cmp -s "$work/expected.raw" "$work/played.raw" || fail "the samples played differ from the file"
-echo "F1: keyed for $((keyed_us / 1000)) ms around the message; samples equal the file"
+keyed_ms=$(check_keyed_around_message 1 "$delay_ms")
+check_played "$work/tone.wav"
+echo "F1: keyed for $keyed_ms ms around the message; samples equal the file"
 
 # Shift+F1 is ignored: nothing more is written.
 xdotool key shift+F1
@@ -87,7 +53,6 @@ sleep 0.5
 # The configuration dialog from the real menu: a new caption and path for slot 0, saved. Without
 # a window manager the windows stand where the program puts them: the main window's client area
 # at (382, 230) below its menu bar, the dialog's at (368, 151).
-find_titled() { titled=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1); [ -n "$titled" ]; }
 menu_bar_height=$(( $(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, a, "x"); print a[2] }') - 49 ))
 xdotool mousemove 400 $((230 + menu_bar_height / 2)) click 1
 wait_for 50 find_titled '^Configure Talmona 1\.1b$' || fail "Configure did not open the dialog"
@@ -115,8 +80,7 @@ xdotool windowfocus --sync "$window"
 rm -f "$work/played.raw"
 xdotool key F1
 wait_for 100 writes_count 4 || fail "F1 after the save did not key and release the line"
-sox "$work/other.wav" -t raw "$work/expected.raw"
-cmp -s "$work/expected.raw" "$work/played.raw" || fail "F1 did not play the newly saved path"
+check_played "$work/other.wav"
 echo "Configure: caption and path saved to settings.ini and taken over by the main window"
 
 # A request to end while the line is keyed: the line drops and the program ends at once.

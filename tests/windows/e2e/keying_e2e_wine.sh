@@ -23,19 +23,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; [ -f "$work/ptt.trace" ] && sed 's/^/  trace: /' "$work/ptt.trace" >&2; exit 1; }
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+source "$(dirname "$0")/../../support/e2e_common.sh"
 # The Windows name of a path of this machine: Wine's drive Z: is the root.
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
-xvfb_pid=$!
-wait_for 100 test -s "$work/display" || fail "the X server did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_private_x_server
 
 "$wine64" wineboot -i >/dev/null 2>&1
 # No window manager: Wine draws the frames itself and places windows where the program says.
@@ -54,21 +46,8 @@ sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/other.wav" synth 0.3 sine 880
 delay_ms=800
 printf 'filepath0=%s\r\nbtnText0=Tone\r\nPTTPort=LPT1\r\nPTTDelay=%s\r\n' \
   "$(winpath "$work/tone.wav")" "$delay_ms" > "$work/app/settings.ini"
-# Wine plays through ALSA; this configuration's default device writes the samples to a file.
-cat > "$work/asound.conf" <<CONF
-pcm.plug {
-  @args [ SLAVE ]
-  @args.SLAVE { type string }
-  type plug
-  slave.pcm \$SLAVE
-}
-pcm.!default {
-  type file
-  slave.pcm { type null }
-  file "$work/played.raw"
-  format "raw"
-}
-CONF
+# Wine plays through ALSA.
+write_alsa_file_device
 
 service_exists() { "$wine64" sc query PortIO 2>/dev/null | grep -q SERVICE_NAME; }
 service_exists && fail "the prefix already has a PortIO service"
@@ -77,7 +56,6 @@ ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$(winpath "$work/ptt.
   "$wine64" "$(winpath "$work/app/talmona.exe")" > "$work/talmona.log" 2>&1 &
 app_pid=$!
 
-find_titled() { titled=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1); [ -n "$titled" ]; }
 wait_for 300 find_titled '^Talmona 1\.1b$' || fail "the main window did not appear"
 window=$titled
 find_titled '^Error$' && fail "start-up showed an error box"
@@ -90,20 +68,12 @@ client_origin() {  # window client-width client-height -> "x y"
     END { b = (g[1] - cw) / 2; print p[1] + b, p[2] + g[2] - ch - b }'
 }
 
-control_writes() { awk '$2 == "W" && $3 == "0x037A" { print $1, $4 }' "$work/ptt.trace" 2>/dev/null; }
-writes_count() { [ "$(control_writes | wc -l)" -ge "$1" ]; }
-
 xdotool windowfocus --sync "$window"
 xdotool key F1
 wait_for 150 writes_count 2 || fail "F1 did not key and release the line"
-read -r set_time set_value < <(control_writes | sed -n 1p)
-read -r clear_time clear_value < <(control_writes | sed -n 2p)
-[ "$set_value" = "0xCF" ] && [ "$clear_value" = "0xCB" ] || fail "keying wrote $set_value, then $clear_value"
-keyed_us=$((clear_time - set_time))
-[ "$keyed_us" -ge $((delay_ms * 1000)) ] || fail "the line was keyed for ${keyed_us} us, less than the delay"
-sox "$work/tone.wav" -t raw "$work/expected.raw"
-cmp -s "$work/expected.raw" "$work/played.raw" || fail "the samples Wine played differ from the file"
-echo "F1: keyed for $((keyed_us / 1000)) ms around the message; samples equal the file"
+keyed_ms=$(check_keyed_around_message 1 "$delay_ms")
+check_played "$work/tone.wav"
+echo "F1: keyed for $keyed_ms ms around the message; samples equal the file"
 
 # Configure from the menu bar (just above the client area), then a new caption and path.
 read -r mx my < <(client_origin "$window" 352 49)
@@ -131,8 +101,7 @@ xdotool windowfocus --sync "$window"
 rm -f "$work/played.raw"
 xdotool key F1
 wait_for 150 writes_count 4 || fail "F1 after the save did not key and release the line"
-sox "$work/other.wav" -t raw "$work/expected.raw"
-cmp -s "$work/expected.raw" "$work/played.raw" || fail "F1 did not play the newly saved path"
+check_played "$work/other.wav"
 echo "Configure: caption and path saved to settings.ini beside talmona.exe and taken over"
 
 # Closing the main window ends the program, which puts the machine back as it found it.
