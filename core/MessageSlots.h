@@ -11,4 +11,4 @@ inline constexpr int kFirstMessageKey = 112;
 // "Msg " followed by the slot number plus one: the caption a slot has before any settings load.
 std::string DefaultCaption(int slot);
 
-bool IsMessageSlot(int slot);
+constexpr bool IsMessageSlot(int slot) { return slot >= 0 && slot < kMessageSlotCount; }
