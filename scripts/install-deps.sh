@@ -23,6 +23,7 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   # the Windows tests: 64-bit Wine, headless (the form tests on the X server above)
   wine wine64
+  fonts-wine  # the faces Wine draws window frames and controls with (Marlett, Tahoma)
 )
 
 missing=()
