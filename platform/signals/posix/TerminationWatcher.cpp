@@ -38,17 +38,12 @@ struct TerminationWatcher::State {
     }
   }
 
+  // Under the lock: SetHandler(nullptr) returns only once no handler runs any more, so what the
+  // handler reaches can be destroyed right after it.
   void Deliver(int signal) {
-    Handler current;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      current = handler;
-    }
-    if (current) {
-      current(signal);
-    } else {
-      ::_exit(128 + signal);
-    }
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!handler) ::_exit(128 + signal);
+    handler(signal);
   }
 };
 

@@ -39,20 +39,21 @@ bool IsTerminationRequest(DWORD event) {
          event == CTRL_SHUTDOWN_EVENT;
 }
 
-BOOL WINAPI OnConsoleControl(DWORD event) {
-  if (!IsTerminationRequest(event)) return FALSE;
-  TerminationWatcher::Handler current;
-  {
-    Registration& registration = TheRegistration();
-    std::lock_guard<std::mutex> lock(registration.mutex);
-    if (!registration.watching) return FALSE;
-    current = registration.handler;
-  }
+// Under the lock: SetHandler(nullptr) returns only once no handler runs any more, so what the
+// handler reaches can be destroyed right after it.
+BOOL DeliverTermination(DWORD event) {
+  Registration& registration = TheRegistration();
+  std::lock_guard<std::mutex> lock(registration.mutex);
+  if (!registration.watching) return FALSE;
   // Once a close or shutdown event has been handled, Windows ends the process: the handler has
   // until then (a few seconds) to put the transmitter back.
-  if (!current) std::_Exit(128 + static_cast<int>(event));
-  current(static_cast<int>(event));
+  if (!registration.handler) std::_Exit(128 + static_cast<int>(event));
+  registration.handler(static_cast<int>(event));
   return TRUE;
+}
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  return IsTerminationRequest(event) ? DeliverTermination(event) : FALSE;
 }
 
 // The code the handler gets for the end of the session: the console's own event for it.
@@ -64,7 +65,7 @@ LRESULT CALLBACK OnSessionMessage(HWND window, UINT message, WPARAM wParam, LPAR
       return TRUE;
     case WM_ENDSESSION:
       // Windows may end the process as soon as this returns: the line goes down first.
-      if (wParam) OnConsoleControl(kSessionEnding);
+      if (wParam) DeliverTermination(kSessionEnding);
       return 0;
     case WM_CLOSE:
       ::DestroyWindow(window);
