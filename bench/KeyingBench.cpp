@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/KeyingSequence.h"
+#include "bench/SilentDialogs.h"
 
 namespace {
 
@@ -27,18 +28,6 @@ struct TimedPlayer : SoundPlayer {
   bool PlaySync(const std::string&) override {
     started = ended = Clock::now();
     return true;
-  }
-};
-
-struct SilentDialogs : DialogService {
-  void ShowMessage(MessageKind, const std::string& text) override {
-    std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
-  }
-  std::string InputBox(const std::string&, const std::string&, const std::string& d) override {
-    return d;
-  }
-  std::optional<std::string> ChooseFileToOpen(const std::string&, const std::string&) override {
-    return std::nullopt;
   }
 };
 

@@ -13,24 +13,12 @@
 #include <functional>
 #include <string>
 
+#include "bench/SilentDialogs.h"
 #include "core/MessageSlots.h"
 #include "platform/runtime/posix/PosixFileSystem.h"
 #include "settings/SettingsStore.h"
 
 namespace {
-
-class NoDialogs : public DialogService {
- public:
-  void ShowMessage(MessageKind, const std::string& text) override {
-    std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
-  }
-  std::string InputBox(const std::string&, const std::string&, const std::string& d) override {
-    return d;
-  }
-  std::optional<std::string> ChooseFileToOpen(const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-};
 
 struct Sink : SettingsState {
   void SetSlotCaption(int slot, std::string_view caption) override { captions[slot] = caption; }
@@ -85,7 +73,7 @@ void ReadRaw(const std::string& path) {
 
 void LoadWithStore(const std::string& folder) {
   PosixFileSystem fileSystem;
-  NoDialogs dialogs;
+  SilentDialogs dialogs;
   Sink sink;
   SettingsStore(fileSystem, dialogs, folder).LoadSettings(sink);
 }

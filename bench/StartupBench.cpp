@@ -17,6 +17,7 @@
 
 #include "about/TfrmAbout.h"
 #include "app/TfrmMain.h"
+#include "bench/SilentDialogs.h"
 #include "config/TfrmConfig.h"
 #include "core/AppTitle.h"
 #include "platform/forms/TApplication.h"
@@ -45,15 +46,7 @@ int TalmonaWindow(int argc, char** argv, int fd) {
   application.SetTitle(kApplicationTitle);
   MainWindowServices services = MainWindowServices::OfThisMachine();
   services.settingsFolder = "/nonexistent-talmona-bench/";
-  struct NoBoxes : DialogService {
-    void ShowMessage(MessageKind, const std::string&) override {}
-    std::string InputBox(const std::string&, const std::string&, const std::string& d) override {
-      return d;
-    }
-    std::optional<std::string> ChooseFileToOpen(const std::string&, const std::string&) override {
-      return std::nullopt;
-    }
-  } boxes;
+  SilentDialogs boxes;
   application.SetDialogs(boxes);
   frmMain = &application.CreateForm<TfrmMain>(services);
   frmAbout = &application.CreateForm<TfrmAbout>();

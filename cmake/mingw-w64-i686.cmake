@@ -1,21 +1,5 @@
 # Cross-compiles Talmona for 32-bit Windows with Debian's mingw-w64 (the posix thread model,
 # which std::thread and std::mutex need).
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(TALMONA_MINGW_TRIPLET i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${TALMONA_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TALMONA_MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${TALMONA_MINGW_TRIPLET}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${TALMONA_MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The C and C++ runtimes and the thread library linked in, so that every program and DLL runs
-# on a bare Windows (or Wine) without the compiler's DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

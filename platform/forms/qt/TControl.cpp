@@ -40,21 +40,9 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   native_->widget->setGeometry(left, top, width, height);
 }
 
-void TControl::SetCaption(const std::string& caption) { caption_ = caption; }
-
 bool TControl::Enabled() const { return native_->widget->isEnabled(); }
 void TControl::SetEnabled(bool enabled) { native_->widget->setEnabled(enabled); }
 bool TControl::Visible() const { return native_->widget->isVisible(); }
-
-void TControl::SetHint(const std::string& hint) {
-  hint_ = hint;
-  UpdateToolTip();
-}
-
-void TControl::SetShowHint(bool show) {
-  showHint_ = show;
-  UpdateToolTip();
-}
 
 void TControl::UpdateToolTip() {
   native_->widget->setToolTip(showHint_ ? ToQString(hint_) : QString());
@@ -62,9 +50,3 @@ void TControl::UpdateToolTip() {
 
 bool TControl::Focused() const { return native_->widget->hasFocus(); }
 void TControl::SetFocus() { native_->widget->setFocus(Qt::OtherFocusReason); }
-
-TForm* TControl::ParentForm() {
-  TControl* control = this;
-  while (control->Parent() != nullptr) control = control->Parent();
-  return dynamic_cast<TForm*>(control);
-}

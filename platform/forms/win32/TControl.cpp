@@ -51,8 +51,6 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   native_->SetBounds(left, top, width, height);
 }
 
-void TControl::SetCaption(const std::string& caption) { caption_ = caption; }
-
 bool TControl::Enabled() const { return ::IsWindowEnabled(native_->hwnd) != FALSE; }
 
 void TControl::SetEnabled(bool enabled) {
@@ -62,16 +60,6 @@ void TControl::SetEnabled(bool enabled) {
 }
 
 bool TControl::Visible() const { return ::IsWindowVisible(native_->hwnd) != FALSE; }
-
-void TControl::SetHint(const std::string& hint) {
-  hint_ = hint;
-  UpdateToolTip();
-}
-
-void TControl::SetShowHint(bool show) {
-  showHint_ = show;
-  UpdateToolTip();
-}
 
 // The hint shows in the tooltip window of the control's form, once the control is on one.
 void TControl::UpdateToolTip() {
@@ -86,9 +74,3 @@ void TControl::UpdateToolTip() {
 
 bool TControl::Focused() const { return ::GetFocus() == native_->hwnd; }
 void TControl::SetFocus() { ::SetFocus(native_->hwnd); }
-
-TForm* TControl::ParentForm() {
-  TControl* control = this;
-  while (control->Parent() != nullptr) control = control->Parent();
-  return dynamic_cast<TForm*>(control);
-}

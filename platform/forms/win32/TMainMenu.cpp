@@ -19,10 +19,3 @@ TMainMenu::TMainMenu(TComponent* owner, TForm& form)
 }
 
 TMainMenu::~TMainMenu() = default;
-
-TMenuItem& TMainMenu::AddItem(const std::string& caption) {
-  TMenuItem& item = form_.Create<TMenuItem>(*this);
-  item.SetCaption(caption);
-  items_.push_back(&item);
-  return item;
-}

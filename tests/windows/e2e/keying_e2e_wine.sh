@@ -7,32 +7,7 @@
 # Usage: keying_e2e_wine.sh <talmona.exe> <PortIO.dll> <PortIO.SYS>
 set -euo pipefail
 exe=$1 dll=$2 driver=$3
-wine64=${TALMONA_WINE64:-/usr/lib/wine/wine64}
-wineserver=${wine64%/wine64}/wineserver64
-[ -x "$wineserver" ] || wineserver=${wine64%/wine64}/wineserver
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/talmona-wine-e2e.XXXXXX")
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset WAYLAND_DISPLAY
-xvfb_pid=""
-cleanup() {
-  "$wineserver" -k 2>/dev/null || true
-  "$wineserver" -w 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "$0")/../../support/e2e_common.sh"
-# The Windows name of a path of this machine: Wine's drive Z: is the root.
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
-
-start_private_x_server
-
-"$wine64" wineboot -i >/dev/null 2>&1
-# No window manager: Wine draws the frames itself and places windows where the program says.
-"$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-"$wineserver" -w
+source "$(dirname "$0")/../private_wine.sh" wine-e2e
 
 # Installed as the main window expects it: the DLL in the system folder, the driver in DRIVERS.
 system32="$WINEPREFIX/drive_c/windows/system32"
