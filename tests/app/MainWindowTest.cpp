@@ -1,7 +1,7 @@
-#include <QApplication>
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
 #include <memory>
 
 #include "about/TfrmAbout.h"
@@ -135,6 +135,17 @@ TEST_F(MainWindowTest, KeyingWantedWithInactiveComponentReportsAndPlaysNothing) 
   Press(Qt::Key_F1);
   EXPECT_EQ(dialogs.MessageTexts(), Strings{"An error occured when trying to PTT your radio."});
   EXPECT_TRUE(player.played.empty());
+}
+
+TEST_F(MainWindowTest, PttPortIsOpenedAsSoonAsItIsKnownAndLeftAsItIs) {
+  port.Set(0x27A, 0xCB);
+  port.Set(0x37A, 0xCB);
+  Start("PTTPort=LPT2\r\n");
+  EXPECT_EQ(port.accesses, Strings{"R 027A CB"});
+
+  folder.WriteFile("settings.ini", "PTTPort=LPT1\r\n");
+  main->LoadSettings();
+  EXPECT_EQ(port.accesses, (Strings{"R 027A CB", "R 037A CB"}));
 }
 
 TEST_F(MainWindowTest, F1ToF7KeyTheLineAroundThePlaybackThroughThePortComponent) {
