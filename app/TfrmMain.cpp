@@ -2,7 +2,7 @@
 
 #include "about/TfrmAbout.h"
 #include "app/KeyingSequence.h"
-#include "app/PttBit.h"
+#include "core/PttBit.h"
 #include "config/TfrmConfig.h"
 #include "platform/forms/TApplication.h"
 #include "portio/PortIONames.h"
