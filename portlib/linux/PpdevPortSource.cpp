@@ -51,7 +51,8 @@ PortOpening PpdevPortSource::Open(uint16_t base, uint16_t span) {
       if (port.base == base) return Claim(port);
     }
   }
-  return PortOpening::Declined("the kernel publishes no parallel port at " + HexAddress(base));
+  return PortOpening::Declined("the kernel publishes no parallel port at " + HexAddress(base) +
+                               " (none was found there, or the parport_pc module is not loaded)");
 }
 
 PortOpening PpdevPortSource::Claim(const ParportFinder::Port& port) {
