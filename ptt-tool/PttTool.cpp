@@ -57,8 +57,8 @@ void PttTool::Stop(int request) {
 bool PttTool::Activate() {
   port_.ActivateDriver();
   if (port_.ActiveHW()) return true;
-  err_ << "talmona-ptt: the port library could not be loaded (the file beside talmona-ptt, "
-          "libportio.so or PortIO.dll, is missing or incomplete"
+  err_ << "talmona-ptt: the port library could not be loaded (libportio.so beside "
+          "talmona-ptt, or PortIO.dll where Talmona finds it, is missing or incomplete"
        << (port_.LastError().empty() ? "" : "; the driver: " + port_.LastError()) << ")\n";
   return false;
 }
@@ -143,7 +143,8 @@ std::string PttTool::HelpText() {
   return R"(Usage: talmona-ptt [key PORT [SECONDS]]
 
 Checks the push-to-talk (PTT) line that Talmona keys: pin 16 of a parallel port,
-reached through the same port library as Talmona (libportio.so beside this program).
+reached through the same port library as Talmona, loaded the same way (libportio.so
+beside this program; on Windows PortIO.dll where Talmona finds it).
 
   talmona-ptt                 lists LPT1 (0x378), LPT2 (0x278) and LPT3 (0x3BC): the
                               route each port takes and why, and the state of pin 16

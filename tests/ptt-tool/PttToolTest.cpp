@@ -42,9 +42,10 @@ constexpr auto kHangGuard = 20s;
 class ToolProcess {
  public:
   ToolProcess(const TempFolder& folder, const std::vector<std::string>& arguments,
-              const std::map<std::string, std::string>& settings)
+              const std::map<std::string, std::string>& settings,
+              const std::string& program = TALMONA_PTT_PATH)
       : folder_(folder) {
-    std::vector<std::string> words = {TALMONA_PTT_PATH};
+    std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -168,6 +169,14 @@ TEST_F(PttToolTest, WrongCommandLineSaysWhatIsWrongAndTouchesNoPort) {
             "talmona-ptt: \"LPT9\" is no port: LPT1, LPT2, LPT3 or a base like 0x378; "
             "talmona-ptt --help says more\n");
   EXPECT_FALSE(folder.Exists("ptt.trace"));
+}
+
+TEST_F(PttToolTest, ToolWithoutTheLibraryBesideItSaysSo) {
+  const std::string lonely = folder.Path() + "talmona-ptt";
+  std::filesystem::copy_file(TALMONA_PTT_PATH, lonely);
+  ToolProcess tool(folder, {}, Simulated(), lonely);
+  EXPECT_EQ(tool.Wait(), 3);
+  EXPECT_THAT(tool.Err(), StartsWith("talmona-ptt: the port library could not be loaded"));
 }
 
 TEST_F(PttToolTest, ListsTheSimulatedPortsWithTheirRouteAndPinSixteen) {
