@@ -4,6 +4,7 @@
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/ptt.trace" ] && sed 's/^/  trace: /' "$work/ptt.trace" >&2
+  [ -f "$work/talmona.log" ] && sed 's/^/  stderr: /' "$work/talmona.log" >&2
   exit 1
 }
 
