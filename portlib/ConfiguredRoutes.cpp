@@ -43,18 +43,17 @@ std::vector<uint16_t> ConfiguredRoutes::ParallelBases() {
 std::unique_ptr<PortRoute> ConfiguredRoutes::MakeRoute(uint16_t base, uint16_t span) {
   if (const PortConfig::Problem* problem = config_.ProblemOf(base)) {
     return DeviceRouteOver(
-        std::make_unique<RefusingSource>(Where(problem->line) + ": " + problem->reason), base,
-        span, false);
+        std::make_unique<RefusingSource>(Where(problem->line) + ": " + problem->reason), base, span,
+        false);
   }
   const RouteSpec* route = config_.RouteOf(base);
   if (route == nullptr || route->kind == RouteSpec::Kind::kParallel) {
     return parallel_->MakeRoute(base, span);
   }
   if (route->kind == RouteSpec::Kind::kSimulated) return SimulatedRoute(*route, span);
-  return DeviceRouteOver(std::make_unique<PttLineSource>([this, spec = *route] {
-                           return makeLine_(spec);
-                         }),
-                         base, span, true);
+  return DeviceRouteOver(
+      std::make_unique<PttLineSource>([this, spec = *route] { return makeLine_(spec); }), base,
+      span, true);
 }
 
 std::unique_ptr<PortRoute> ConfiguredRoutes::DeviceRouteOver(std::unique_ptr<PortSource> source,
@@ -66,8 +65,7 @@ std::unique_ptr<PortRoute> ConfiguredRoutes::DeviceRouteOver(std::unique_ptr<Por
       pttOnly ? DeviceRoute::Unreached::kIdlePort : DeviceRoute::Unreached::kFloatingBus);
 }
 
-std::unique_ptr<PortRoute> ConfiguredRoutes::SimulatedRoute(const RouteSpec& route,
-                                                            uint16_t span) {
+std::unique_ptr<PortRoute> ConfiguredRoutes::SimulatedRoute(const RouteSpec& route, uint16_t span) {
   simulations_.push_back(std::make_unique<SimulatedRoutes>(
       Where(route.line) + " routes it to the simulated port", route.device, diagnostics_,
       std::vector<uint16_t>{route.base}));

@@ -168,17 +168,19 @@ bool DeviceRoute::DropLine(uint16_t address, uint8_t value) {
       Answered();
       return true;
     }
-    if (attempt == kDropAttempts || std::chrono::steady_clock::now() - started >= kDropRetryWindow) {
+    if (attempt == kDropAttempts ||
+        std::chrono::steady_clock::now() - started >= kDropRetryWindow) {
       break;
     }
     std::this_thread::sleep_for(kDropRetryPause);
   }
   // Said every time: the transmitter may be on the air with nobody speaking.
-  diagnostics_.Insist(base_, Diagnostics::Topic::kAccess, why, Severity::kError,
-                      PortLabel(base_) + ": " + port_->PttName() +
-                          " may be left keyed: dropping it through " + port_->Way() + " failed " +
-                          (attempt == 1 ? std::string("once") : std::to_string(attempt) + " times") +
-                          " (" + why + ")");
+  diagnostics_.Insist(
+      base_, Diagnostics::Topic::kAccess, why, Severity::kError,
+      PortLabel(base_) + ": " + port_->PttName() + " may be left keyed: dropping it through " +
+          port_->Way() + " failed " +
+          (attempt == 1 ? std::string("once") : std::to_string(attempt) + " times") + " (" + why +
+          ")");
   return false;
 }
 

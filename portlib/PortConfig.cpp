@@ -14,8 +14,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr unsigned kHighestBase = 0xFFFD;
 constexpr int kHighestGpioPin = 8;
 // The speeds radios' CAT ports are set to.
-constexpr long kSerialSpeeds[] = {300,   600,   1200,   2400,   4800,   9600,  14400,
-                                  19200, 38400, 57600,  115200, 230400, 460800, 921600};
+constexpr long kSerialSpeeds[] = {300,   600,   1200,  2400,   4800,   9600,   14400,
+                                  19200, 38400, 57600, 115200, 230400, 460800, 921600};
 
 std::string_view Trim(std::string_view text) {
   const size_t first = text.find_first_not_of(kBlanks);

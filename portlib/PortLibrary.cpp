@@ -73,8 +73,8 @@ PortRouter& PortLibrary::Router() {
     const char* tracePath = std::getenv(kTraceVariable);
     std::unique_ptr<RouteMaker> routes;
     if (tracePath != nullptr && *tracePath != '\0') {
-      routes = std::make_unique<SimulatedRoutes>(std::string(kTraceVariable) + " is set",
-                                                 tracePath, diagnostics_);
+      routes = std::make_unique<SimulatedRoutes>(std::string(kTraceVariable) + " is set", tracePath,
+                                                 diagnostics_);
     } else {
       routes = ConfiguredOrParallelRoutes();
     }

@@ -16,8 +16,7 @@
 // at once, in case the command reached the device all the same.
 class PttLinePort : public DevicePort {
  public:
-  PttLinePort(uint16_t base, std::unique_ptr<PttLine> line)
-      : base_(base), line_(std::move(line)) {}
+  PttLinePort(uint16_t base, std::unique_ptr<PttLine> line) : base_(base), line_(std::move(line)) {}
   ~PttLinePort() override;
   PttLinePort(const PttLinePort&) = delete;
   PttLinePort& operator=(const PttLinePort&) = delete;

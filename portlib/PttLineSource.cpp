@@ -7,8 +7,8 @@ PortOpening PttLineSource::Open(uint16_t base, uint16_t span) {
   if (span != ParallelRegisters::kSpan) {
     return PortOpening::Declined("a PTT line takes the place of a parallel port's registers");
   }
-  std::unique_ptr<PttLine> line = makeLine_();
+  if (!line_) line_ = makeLine_();
   std::string why;
-  if (!line->Open(why)) return PortOpening::Declined(why);
-  return PortOpening::Opened(std::make_unique<PttLinePort>(base, std::move(line)));
+  if (!line_->Open(why)) return PortOpening::Declined(why);
+  return PortOpening::Opened(std::make_unique<PttLinePort>(base, std::move(line_)));
 }

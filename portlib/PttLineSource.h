@@ -6,8 +6,9 @@
 #include "portlib/PortSource.h"
 #include "portlib/PttLine.h"
 
-// The one way of reaching a port that portio.ini routes to a PTT line: each Open makes the line
-// afresh and opens its device, so a route that could not be opened tries again from scratch.
+// The one way of reaching a port that portio.ini routes to a PTT line. A line that could not be
+// opened is kept and asked again at the next Open, so that an opening that goes on in the
+// background (a slow radio) is not started anew each time.
 class PttLineSource : public PortSource {
  public:
   using LineMaker = std::function<std::unique_ptr<PttLine>()>;
@@ -19,4 +20,5 @@ class PttLineSource : public PortSource {
 
  private:
   LineMaker makeLine_;
+  std::unique_ptr<PttLine> line_;
 };

@@ -55,8 +55,8 @@ bool RigctldPttLine::Set(bool keyed, std::string& why) {
   if (!Command(keyed ? "T 1\n" : "T 0\n", answer, why)) return false;
   if (answer == "RPRT 0") return true;
   if (answer.rfind(kReportPrefix, 0) == 0) {
-    why = "rigctld at " + Address() + " refused: " +
-          ErrorText(std::abs(std::atoi(answer.c_str() + 5))) + " (" + answer + ")";
+    why = "rigctld at " + Address() +
+          " refused: " + ErrorText(std::abs(std::atoi(answer.c_str() + 5))) + " (" + answer + ")";
   } else {
     why = "rigctld at " + Address() + " answered \"" + answer + "\"";
     Close();

@@ -27,8 +27,7 @@ class RigctldPttLine : public PttLine {
  public:
   static constexpr std::chrono::milliseconds kCommandTime{400};
 
-  explicit RigctldPttLine(const RouteSpec& route)
-      : host_(route.device), port_(route.tcpPort) {}
+  explicit RigctldPttLine(const RouteSpec& route) : host_(route.device), port_(route.tcpPort) {}
 
   std::string Way() const override;
   bool Open(std::string& why) override;

@@ -16,8 +16,8 @@ class SimulatedRoutes : public RouteMaker {
  public:
   // reason: what chose simulation, for the messages ("TALMONA_PORTIO_TRACE is set"). bases:
   // the parallel ports whose registers start as an idle port's.
-  SimulatedRoutes(const std::string& reason, const std::string& tracePath,
-                  Diagnostics& diagnostics, std::vector<uint16_t> bases = ClassicBases());
+  SimulatedRoutes(const std::string& reason, const std::string& tracePath, Diagnostics& diagnostics,
+                  std::vector<uint16_t> bases = ClassicBases());
 
   static std::vector<uint16_t> ClassicBases();
 

@@ -2,9 +2,11 @@
 
 #include <hamlib/rig.h>
 
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 #include "portlib/linux/LibraryPin.h"
 
@@ -42,10 +44,44 @@ std::string TakeLastMessage() {
   return message;
 }
 
+std::string Failure(const std::string& what, const std::string& way, int code) {
+  const std::string detail = TakeLastMessage();
+  return what + " through " + way + " failed (" + rigerror2(code) +
+         (detail.empty() ? "" : "; hamlib: " + detail) + ")";
+}
+
+bool Configure(RIG* rig, const char* name, const std::string& value) {
+  const token_t token = rig_token_lookup(rig, name);
+  return token != RIG_CONF_END && rig_set_conf(rig, token, value.c_str()) == RIG_OK;
+}
+
+void Release(RIG* rig) {
+  rig_close(rig);
+  rig_cleanup(rig);
+}
+
 }  // namespace
+
+// Shared by the line and the opening thread, so that either may be the last to go.
+struct HamlibPttLine::Opening {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  bool abandoned = false;
+  RIG* rig = nullptr;
+  std::string why;
+};
 
 HamlibPttLine::HamlibPttLine(const RouteSpec& route)
     : model_(route.model), device_(route.device), baud_(route.baud) {}
+
+HamlibPttLine::~HamlibPttLine() {
+  Close();
+  if (!opening_) return;
+  const std::lock_guard<std::mutex> lock(opening_->mutex);
+  if (opening_->done && opening_->rig != nullptr) Release(opening_->rig);
+  opening_->abandoned = true;
+}
 
 std::string HamlibPttLine::Way() const {
   return "hamlib model " + std::to_string(model_) + " on " + device_ +
@@ -54,30 +90,56 @@ std::string HamlibPttLine::Way() const {
 
 bool HamlibPttLine::Open(std::string& why) {
   if (rig_ != nullptr) return true;
+  if (!opening_) StartOpening();
+  std::unique_lock<std::mutex> lock(opening_->mutex);
+  if (!opening_->ended.wait_for(lock, kOpenWait, [this] { return opening_->done; })) {
+    why = "opening the radio through " + Way() + " takes longer than " +
+          std::to_string(kOpenWait.count()) + " ms; it goes on meanwhile";
+    return false;
+  }
+  rig_ = opening_->rig;
+  why = opening_->why;
+  lock.unlock();
+  opening_.reset();
+  return rig_ != nullptr;
+}
+
+void HamlibPttLine::StartOpening() {
   QuietenHamlib();
-  TakeLastMessage();
-  // Hamlib's backends may run threads of their own until rig_close: the library that holds
-  // them must stay mapped whatever the program does.
+  // The opening thread, and hamlib's backends until rig_close, may outlive the library's
+  // unloading: the code they run must stay mapped.
   KeepThisLibraryLoaded();
-  rig_ = rig_init(model_);
-  if (rig_ == nullptr) {
-    why = "hamlib knows no radio model " + std::to_string(model_) + " (rigctl -l lists them)";
-    return false;
-  }
-  if (!Configure("rig_pathname", device_, why) ||
-      !Configure("timeout", std::to_string(kTimeout.count()), why) ||
-      !Configure("retry", "0", why) ||
-      (baud_ != 0 && !Configure("serial_speed", std::to_string(baud_), why))) {
-    Close();
-    return false;
-  }
-  if (const int code = rig_open(rig_); code != RIG_OK) {
-    why = Failure("opening the radio", code);
-    rig_cleanup(rig_);
-    rig_ = nullptr;
-    return false;
-  }
-  return true;
+  opening_ = std::make_shared<Opening>();
+  std::thread([opening = opening_, model = model_, device = device_, baud = baud_, way = Way()] {
+    TakeLastMessage();
+    std::string why;
+    RIG* rig = rig_init(model);
+    if (rig == nullptr) {
+      why = "hamlib knows no radio model " + std::to_string(model) + " (rigctl -l lists them)";
+    } else if (!Configure(rig, "rig_pathname", device) ||
+               !Configure(rig, "timeout", std::to_string(kTimeout.count())) ||
+               !Configure(rig, "retry", "0") ||
+               (baud != 0 && !Configure(rig, "serial_speed", std::to_string(baud))) ||
+               (rig->state.pttport.type.ptt == RIG_PTT_NONE &&
+                !Configure(rig, "ptt_type", "RIG"))) {
+      why = way + ": hamlib does not take the settings (" + TakeLastMessage() + ")";
+      rig_cleanup(rig);
+      rig = nullptr;
+    } else if (const int code = rig_open(rig); code != RIG_OK) {
+      why = Failure("opening the radio", way, code);
+      rig_cleanup(rig);
+      rig = nullptr;
+    }
+    const std::lock_guard<std::mutex> lock(opening->mutex);
+    if (opening->abandoned) {
+      if (rig != nullptr) Release(rig);
+      return;
+    }
+    opening->done = true;
+    opening->rig = rig;
+    opening->why = why;
+    opening->ended.notify_all();
+  }).detach();
 }
 
 bool HamlibPttLine::Set(bool keyed, std::string& why) {
@@ -85,7 +147,7 @@ bool HamlibPttLine::Set(bool keyed, std::string& why) {
   TakeLastMessage();
   const int code = rig_set_ptt(rig_, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
   if (code == RIG_OK) return true;
-  why = Failure(keyed ? "keying" : "unkeying", code);
+  why = Failure(keyed ? "keying" : "unkeying", Way(), code);
   // Opened afresh by the next call: a radio switched off and on again, a cable put back.
   Close();
   return false;
@@ -93,20 +155,6 @@ bool HamlibPttLine::Set(bool keyed, std::string& why) {
 
 void HamlibPttLine::Close() {
   if (rig_ == nullptr) return;
-  rig_close(rig_);
-  rig_cleanup(rig_);
+  Release(rig_);
   rig_ = nullptr;
-}
-
-bool HamlibPttLine::Configure(const char* name, const std::string& value, std::string& why) {
-  const token_t token = rig_token_lookup(rig_, name);
-  if (token != RIG_CONF_END && rig_set_conf(rig_, token, value.c_str()) == RIG_OK) return true;
-  why = "hamlib model " + std::to_string(model_) + " does not take " + name + " " + value;
-  return false;
-}
-
-std::string HamlibPttLine::Failure(const std::string& what, int code) const {
-  const std::string detail = TakeLastMessage();
-  return what + " through hamlib model " + std::to_string(model_) + " on " + device_ +
-         " failed (" + rigerror2(code) + (detail.empty() ? "" : "; hamlib: " + detail) + ")";
 }

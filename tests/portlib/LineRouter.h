@@ -21,13 +21,11 @@ class LineRouter {
     RetryPolicy retry;
     retry.backOff = kBackOff;
     retry.now = [this] { return now_; };
-    auto parallel =
-        std::make_unique<DeviceRoutes>(std::vector<std::unique_ptr<PortSource>>{}, diagnostics_,
-                                       retry);
-    router_ = std::make_unique<PortRouter>(
-        std::make_unique<ConfiguredRoutes>(PortConfig::Parse(config), "portio.ini",
-                                           std::move(parallel), std::move(makeLine), diagnostics_,
-                                           retry));
+    auto parallel = std::make_unique<DeviceRoutes>(std::vector<std::unique_ptr<PortSource>>{},
+                                                   diagnostics_, retry);
+    router_ = std::make_unique<PortRouter>(std::make_unique<ConfiguredRoutes>(
+        PortConfig::Parse(config), "portio.ini", std::move(parallel), std::move(makeLine),
+        diagnostics_, retry));
   }
 
   PortRouter& operator*() { return *router_; }

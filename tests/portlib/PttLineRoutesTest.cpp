@@ -66,18 +66,28 @@ TEST_P(SerialRouteLines, OpeningDropsThePttLineFirstAndKeyingMovesOnlyIt) {
   EXPECT_THAT(CallsSince(*device, opened), ElementsAre(GetParam().key, GetParam().unkey));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, SerialRouteLines,
-    ::testing::Values(
-        LineCase{"Rts", "serial:/dev/ttyUSB0:RTS", {"open /dev/ttyUSB0", "lower RTS", "lower DTR"},
-                 "raise RTS", "lower RTS"},
-        LineCase{"Dtr", "serial:/dev/ttyUSB0:DTR", {"open /dev/ttyUSB0", "lower DTR", "lower RTS"},
-                 "raise DTR", "lower DTR"},
-        LineCase{"RtsWithDtrHigh", "serial:/dev/ttyUSB0:RTS+DTR",
-                 {"open /dev/ttyUSB0", "lower RTS", "raise DTR"}, "raise RTS", "lower RTS"},
-        LineCase{"DtrWithRtsHigh", "serial:/dev/ttyUSB0:DTR+RTS",
-                 {"open /dev/ttyUSB0", "lower DTR", "raise RTS"}, "raise DTR", "lower DTR"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lines, SerialRouteLines,
+                         ::testing::Values(LineCase{"Rts",
+                                                    "serial:/dev/ttyUSB0:RTS",
+                                                    {"open /dev/ttyUSB0", "lower RTS", "lower DTR"},
+                                                    "raise RTS",
+                                                    "lower RTS"},
+                                           LineCase{"Dtr",
+                                                    "serial:/dev/ttyUSB0:DTR",
+                                                    {"open /dev/ttyUSB0", "lower DTR", "lower RTS"},
+                                                    "raise DTR",
+                                                    "lower DTR"},
+                                           LineCase{"RtsWithDtrHigh",
+                                                    "serial:/dev/ttyUSB0:RTS+DTR",
+                                                    {"open /dev/ttyUSB0", "lower RTS", "raise DTR"},
+                                                    "raise RTS",
+                                                    "lower RTS"},
+                                           LineCase{"DtrWithRtsHigh",
+                                                    "serial:/dev/ttyUSB0:DTR+RTS",
+                                                    {"open /dev/ttyUSB0", "lower DTR", "raise RTS"},
+                                                    "raise DTR",
+                                                    "lower DTR"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(SerialRoute, OnlyAChangeOfThePttBitReachesTheLineAndOtherRegistersReadIdle) {
   Route("serial:/dev/ttyUSB0:RTS");
