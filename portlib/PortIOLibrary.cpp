@@ -74,8 +74,7 @@ int32_t PORTIO_CALL PioDescribePort(uint16_t port, char* text, uint32_t size) {
     std::memcpy(text, route.text.data(), length);
     text[length] = '\0';
   }
-  if (!route.answers) return 0;
-  return route.pttOnly ? 2 : 1;
+  return (route.answers ? 1 : 0) | (route.pttOnly ? 2 : 0);
 }
 
 uint32_t PORTIO_CALL PioListPorts(uint16_t* bases, uint32_t size) {
