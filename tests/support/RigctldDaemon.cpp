@@ -118,7 +118,17 @@ void RigctldDaemon::Stop() {
   pid_ = -1;
 }
 
-std::string RigctldDaemon::Ptt() const { return Ask(port_, "t\n"); }
+// rigctld now and then drops a connection it has just taken while it serves many in a row:
+// asked again, it answers.
+std::string RigctldDaemon::Ptt() const {
+  std::string answer;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    answer = Ask(port_, "t\n");
+    if (answer.rfind("no answer", 0) != 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return answer;
+}
 
 SilentListener::SilentListener() {
   fd_ = BoundSocket(0);
