@@ -17,8 +17,12 @@ packages=(
   libjpeg-dev
   # sound: WAV decoding and ALSA output
   libasound2-dev libsndfile1-dev
+  # the port library's CAT route to radios
+  libhamlib-dev
   # sound tests and benchmark: test files, the reference player, a paced sound server
   sox alsa-utils libasound2-plugins pulseaudio pulseaudio-utils
+  # the rigctld route's tests and benchmark: Debian's rigctld with its dummy radio
+  libhamlib-utils
   # the Windows build: mingw-w64 (posix threads for std::thread), GoogleTest's sources above
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   # the Windows tests: 64-bit Wine, headless (the form tests on the X server above)
