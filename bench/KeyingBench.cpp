@@ -25,7 +25,7 @@ struct TimedPort : PortAccess {
 
 struct TimedPlayer : SoundPlayer {
   Clock::time_point started, ended;
-  bool PlaySync(const std::string&) override {
+  bool PlaySync(const std::string&, std::stop_token = {}) override {
     started = ended = Clock::now();
     return true;
   }

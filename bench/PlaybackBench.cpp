@@ -177,6 +177,7 @@ class TimingDevice : public AudioDevice {
         inner_->Drain();
         owner_.drained = Clock::now();
       }
+      void Stop() override { inner_->Stop(); }
 
      private:
       std::unique_ptr<AudioOutput> inner_;

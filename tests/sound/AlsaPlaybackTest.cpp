@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -180,6 +181,48 @@ TEST_F(AlsaPlaybackTest, PlaybackOnAPacedDeviceLastsAtLeastTheSound) {
   // Only a lower bound: a slow machine may take longer, never less.
   EXPECT_GE(elapsed, std::chrono::milliseconds(990));
 }
+
+// A stop from another thread, in the stream's writing or in its drain (a sound shorter than the
+// buffer is in the buffer whole), ends the call long before the sound would have: only that is
+// asserted, the stop's own time is bench_playback's.
+struct PacedStop {
+  const char* name;
+  double soundSeconds;
+  std::chrono::milliseconds stopAfter;
+};
+
+void PrintTo(const PacedStop& c, std::ostream* out) { *out << c.name; }
+
+class PacedStopTest : public AlsaPlaybackTest, public testing::WithParamInterface<PacedStop> {};
+
+TEST_P(PacedStopTest, AStopEndsThePlaybackAtOnceWithoutAFailure) {
+  PulseNullSink server(folder.Path());
+  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
+  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+  const std::string wav = folder.Path() + "message.wav";
+  Sox("-r 44100 -c 2 -b 16 -e signed-integer", wav, GetParam().soundSeconds);
+  AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
+
+  std::stop_source stop;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(GetParam().stopAfter);
+    stop.request_stop();
+  });
+  const bool played = player.PlaySync(wav, stop.get_token());
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  stopper.join();
+  ::unsetenv("PULSE_SERVER");
+
+  EXPECT_TRUE(played) << player.LastFailure();
+  EXPECT_LT(elapsed, std::chrono::duration<double>(GetParam().soundSeconds));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, PacedStopTest,
+    testing::Values(PacedStop{"WhileWriting", 4.0, std::chrono::milliseconds(500)},
+                    PacedStop{"InTheDrain", 0.45, std::chrono::milliseconds(100)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlsaPlaybackTest, ASoundServerThatGoesAwayMidwayFails) {
   PulseNullSink server(folder.Path());

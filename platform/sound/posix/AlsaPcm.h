@@ -1,7 +1,10 @@
 #pragma once
 
 #include <alsa/asoundlib.h>
+#include <poll.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -10,7 +13,9 @@
 #include "platform/sound/StreamFormat.h"
 
 // An ALSA playback stream, closed when destroyed. A device that stops taking sound part-way is
-// reported as failed rather than waited for without end.
+// reported as failed rather than waited for without end. Every wait polls an eventfd beside the
+// device's own descriptors, so that Stop, from another thread, ends it at once; the stream
+// itself is touched only by the thread that plays it.
 class AlsaPcm : public AudioOutput {
  public:
   // Opens the named PCM and sets it up for the format; raises SoundError when there is no such
@@ -19,18 +24,44 @@ class AlsaPcm : public AudioOutput {
 
   void Write(const void* frames, size_t count) override;
   void Drain() override;
+  void Stop() override;
 
  private:
   struct Closer {
     void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
   };
+  class StopSignal {
+   public:
+    StopSignal();
+    ~StopSignal();
+    StopSignal(const StopSignal&) = delete;
+    StopSignal& operator=(const StopSignal&) = delete;
+
+    void Raise();
+    bool Raised() const { return raised_; }
+    pollfd Descriptor() const { return {fd_, POLLIN, 0}; }
+    // Waits until raised or until the time has passed.
+    void Wait(std::chrono::milliseconds timeout) const;
+
+   private:
+    int fd_;
+    std::atomic<bool> raised_{false};
+  };
 
   void Open(const std::string& deviceName);
   void SetParameters(const StreamFormat& format);
   void WaitForRoom();
+  void WaitUntilAlmostPlayed();
+  void KeepRunningOnceEmpty();
+  void DrainTheRest();
   void Recover(int error);
+  void DropIfStopped();
 
   std::unique_ptr<snd_pcm_t, Closer> pcm_;
+  StopSignal stop_;
   size_t bytesPerFrame_ = 0;
+  unsigned rate_ = 0;
   int recoveriesInARow_ = 0;
+  std::chrono::steady_clock::time_point lastProgress_;
+  bool dropped_ = false;
 };
