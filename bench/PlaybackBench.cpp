@@ -5,6 +5,9 @@
 //  2. On a paced device (a PulseAudio null sink started here): the time from the call to the
 //     first frame handed to the device, from the end of the drain to the return, and the whole
 //     call beyond the sound's length, beside aplay's whole run beyond the sound's length.
+//  3. A stop half a second into the sound on the same device: the time from the stop to the
+//     call's return, and to the last sound that leaves the sink (its monitor, recorded with
+//     parec), beside the time the sink's first sound took to come out after the first write.
 // The files are 16-bit stereo at 44.1 kHz, the heaviest common case of a recorded message.
 #include <signal.h>
 #include <stdlib.h>
@@ -15,12 +18,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sound/StreamingSoundPlayer.h"
@@ -227,6 +234,139 @@ void MeasurePaced(const std::string& folder) {
   ::unsetenv("PULSE_SERVER");
 }
 
+// A PulseAudio client run beside the measurement, ended with it.
+class PulseClient {
+ public:
+  template <class... Args>
+  explicit PulseClient(int stdoutFd, Args... args) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (stdoutFd >= 0) ::dup2(stdoutFd, STDOUT_FILENO);
+      ::execlp(args..., static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~PulseClient() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  PulseClient(const PulseClient&) = delete;
+  PulseClient& operator=(const PulseClient&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The null sink's monitor, recorded by parec as it plays: the times at which sound first and
+// last came out, each read back from the arrival of its chunk by the frames after it. A silent
+// stream that asks for 10 ms of latency keeps the sink rendering in blocks that short, as a
+// desktop's sound server does, rather than in the long blocks an idle null sink renders.
+class MonitorRecorder {
+ public:
+  MonitorRecorder() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    recorder_.emplace(fds[1], "parec", "parec", "--raw", "-d", "null.monitor", "--format=s16le",
+                      "--rate=44100", "--channels=2", "--latency-msec=2");
+    ::close(fds[1]);
+    fd_ = fds[0];
+    reader_ = std::thread([this] { Read(); });
+  }
+  ~MonitorRecorder() {
+    recorder_.reset();
+    if (reader_.joinable()) reader_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Waits up to the time given for the first sound.
+  bool WaitForSound(Clock::duration timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return heardOnce_.wait_for(lock, timeout, [this] { return heard_; });
+  }
+  Clock::time_point First() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return first_;
+  }
+  Clock::time_point Last() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return last_;
+  }
+
+ private:
+  void Read() {
+    std::vector<int16_t> chunk(4096);
+    for (;;) {
+      const ssize_t got = ::read(fd_, chunk.data(), chunk.size() * 2);
+      if (got <= 0) return;
+      const auto arrived = Clock::now();
+      const size_t samples = static_cast<size_t>(got) / 2;
+      for (size_t i = 0; i < samples; ++i) {
+        if (std::abs(chunk[i]) < 1000) continue;
+        const auto at = arrived - std::chrono::microseconds(static_cast<int64_t>(
+                                      (samples - i) / kChannels * 1e6 / kRate));
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!heard_) first_ = at;
+        last_ = at;
+        heard_ = true;
+        heardOnce_.notify_all();
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable heardOnce_;
+  bool heard_ = false;
+  Clock::time_point first_, last_;
+  PulseClient pacer_{-1, "pacat", "pacat", "--raw", "--latency-msec=10", "/dev/zero"};
+  std::optional<PulseClient> recorder_;
+  int fd_ = -1;
+  std::thread reader_;
+};
+
+void MeasureStop(const std::string& folder) {
+  std::printf("\nStop half a second into a 5 s file on the paced device:\n");
+  PulseNullSink server(folder);
+  if (!server.Running()) {
+    std::printf("  skipped: %s\n", server.Failure().c_str());
+    return;
+  }
+  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+  AlsaTestConfig config(folder, AlsaTestConfig::Pulse());
+  const std::string path = folder + "/tone-5.wav";
+  WriteTone(path, 5);
+  for (int run = 1; run <= 3; ++run) {
+    MonitorRecorder monitor;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // parec connected
+    TimingDevice device;
+    StreamingSoundPlayer player(device);
+    std::stop_source stop;
+    Clock::time_point returned;
+    bool ok = false;
+    std::thread playing([&] {
+      ok = player.PlaySync(path, stop.get_token());
+      returned = Clock::now();
+    });
+    const bool heard = monitor.WaitForSound(std::chrono::seconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto stopped = Clock::now();
+    stop.request_stop();
+    playing.join();
+    if (!heard || !device.firstWrite) {
+      std::printf("  run %d: FAILED, no sound came out of the sink's monitor\n", run);
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // what still comes out
+    std::printf(
+        "  run %d: stop -> return %5.2f ms, stop -> last sound out %5.1f ms (sound out for "
+        "%5.1f ms, from %6.1f ms after the first write)  %s\n",
+        run, Milliseconds(returned - stopped), Milliseconds(monitor.Last() - stopped),
+        Milliseconds(monitor.Last() - monitor.First()),
+        Milliseconds(monitor.First() - *device.firstWrite), ok ? "" : "FAILED");
+  }
+  ::unsetenv("PULSE_SERVER");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,6 +375,7 @@ int main(int argc, char** argv) {
   if (::mkdtemp(folder.data()) == nullptr) return 1;
   MeasureUnpaced(folder);
   MeasurePaced(folder);
+  MeasureStop(folder);
   std::filesystem::remove_all(folder);
   return 0;
 }
