@@ -199,15 +199,35 @@ class TimingDevice : public AudioDevice {
   std::optional<Clock::time_point> opened, firstWrite, drained;
 };
 
+// A PulseAudio null sink of the benchmark's own as ALSA's default device, while it lives; says
+// so when there can be none.
+class PacedDevice {
+ public:
+  explicit PacedDevice(const std::string& folder) : server_(folder) {
+    if (!server_.Running()) {
+      std::printf("  skipped: %s\n", server_.Failure().c_str());
+      return;
+    }
+    ::setenv("PULSE_SERVER", server_.Server().c_str(), 1);
+    config_.emplace(folder, AlsaTestConfig::Pulse());
+  }
+  ~PacedDevice() {
+    if (config_) ::unsetenv("PULSE_SERVER");
+  }
+  PacedDevice(const PacedDevice&) = delete;
+  PacedDevice& operator=(const PacedDevice&) = delete;
+
+  bool Ready() const { return config_.has_value(); }
+
+ private:
+  PulseNullSink server_;
+  std::optional<AlsaTestConfig> config_;
+};
+
 void MeasurePaced(const std::string& folder) {
   std::printf("\nPaced device (PulseAudio null sink through ALSA's pulse plugin), 3 s file:\n");
-  PulseNullSink server(folder);
-  if (!server.Running()) {
-    std::printf("  skipped: %s\n", server.Failure().c_str());
-    return;
-  }
-  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
-  AlsaTestConfig config(folder, AlsaTestConfig::Pulse());
+  const PacedDevice paced(folder);
+  if (!paced.Ready()) return;
   const std::string path = folder + "/tone-3.wav";
   constexpr double kSoundMs = 3000;
   WriteTone(path, 3);
@@ -231,7 +251,6 @@ void MeasurePaced(const std::string& folder) {
     std::printf("  aplay    run %d: total beyond the sound %6.1f ms %s\n", run,
                 Milliseconds(Clock::now() - aplayStart) - kSoundMs, aplayOk ? "" : "FAILED");
   }
-  ::unsetenv("PULSE_SERVER");
 }
 
 // A PulseAudio client run beside the measurement, ended with it.
@@ -326,13 +345,8 @@ class MonitorRecorder {
 
 void MeasureStop(const std::string& folder) {
   std::printf("\nStop half a second into a 5 s file on the paced device:\n");
-  PulseNullSink server(folder);
-  if (!server.Running()) {
-    std::printf("  skipped: %s\n", server.Failure().c_str());
-    return;
-  }
-  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
-  AlsaTestConfig config(folder, AlsaTestConfig::Pulse());
+  const PacedDevice paced(folder);
+  if (!paced.Ready()) return;
   const std::string path = folder + "/tone-5.wav";
   WriteTone(path, 5);
   for (int run = 1; run <= 3; ++run) {
@@ -364,7 +378,6 @@ void MeasureStop(const std::string& folder) {
         Milliseconds(monitor.Last() - monitor.First()),
         Milliseconds(monitor.First() - *device.firstWrite), ok ? "" : "FAILED");
   }
-  ::unsetenv("PULSE_SERVER");
 }
 
 }  // namespace
