@@ -15,8 +15,8 @@ packages=(
   linux-libc-dev  # linux/ppdev.h and linux/parport.h for the port I/O library
   # libjpeg-turbo: decodes the About box's picture and builds its generator
   libjpeg-dev
-  # sound: WAV decoding and ALSA output
-  libasound2-dev libsndfile1-dev
+  # sound: WAV decoding, ALSA output and the desktop's sound server (PulseAudio or PipeWire)
+  libasound2-dev libsndfile1-dev libpulse-dev
   # sound tests and benchmark: test files, the reference player, a paced sound server
   sox alsa-utils libasound2-plugins pulseaudio pulseaudio-utils
   # the Windows build: mingw-w64 (posix threads for std::thread), GoogleTest's sources above

@@ -3,7 +3,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -179,6 +181,70 @@ TEST_F(AlsaPlaybackTest, PlaybackOnAPacedDeviceLastsAtLeastTheSound) {
   EXPECT_TRUE(played) << player.LastFailure();
   // Only a lower bound: a slow machine may take longer, never less.
   EXPECT_GE(elapsed, std::chrono::milliseconds(990));
+}
+
+// What `pactl list sink-inputs` says of the server's playback streams.
+std::string SinkInputs() {
+  std::string text;
+  FILE* pactl = ::popen("pactl list sink-inputs 2>&1", "r");
+  if (pactl == nullptr) return text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pactl)) > 0;) text.append(buffer, n);
+  ::pclose(pactl);
+  return text;
+}
+
+// The desktop's mixer lists and remembers a stream by these names.
+TEST_F(AlsaPlaybackTest, OnASoundServerTheStreamIsNamedTalmona) {
+  PulseNullSink server(folder.Path());
+  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
+  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+  const std::string wav = folder.Path() + "long.wav";
+  Sox("-r 44100 -c 2 -b 16 -e signed-integer", wav, 1.5);
+  AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
+
+  std::atomic<bool> done{false};
+  bool played = false;
+  std::thread playing([&] {
+    played = player.PlaySync(wav);
+    done = true;
+  });
+  std::string listed;
+  while (!done && listed.find("Sink Input #") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    listed = SinkInputs();
+  }
+  playing.join();
+  ::unsetenv("PULSE_SERVER");
+
+  EXPECT_TRUE(played) << player.LastFailure();
+  EXPECT_NE(listed.find("application.name = \"Talmona\""), std::string::npos) << listed;
+  EXPECT_NE(listed.find("media.name = \"Talmona\""), std::string::npos) << listed;
+}
+
+// A sound server's sink named in ALSA's default device is where the stream goes.
+TEST_F(AlsaPlaybackTest, TheSinkNamedByAlsasDefaultIsTheOneUsed) {
+  PulseNullSink server(folder.Path());
+  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
+  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+  const std::string wav = folder.Path() + "short.wav";
+  Sox("-r 8000 -c 1 -b 16 -e signed-integer", wav, 0.2);
+
+  bool playedOnNull = false;
+  bool playedOnNone = false;
+  {
+    AlsaTestConfig config(folder.Path(), "type pulse\ndevice \"null\"");
+    playedOnNull = player.PlaySync(wav);
+  }
+  {
+    AlsaTestConfig config(folder.Path(), "type pulse\ndevice \"no-such-sink\"");
+    playedOnNone = player.PlaySync(wav);
+  }
+  ::unsetenv("PULSE_SERVER");
+
+  EXPECT_TRUE(playedOnNull) << player.LastFailure();
+  EXPECT_FALSE(playedOnNone);
+  EXPECT_NE(player.LastFailure().find("No such entity"), std::string::npos) << player.LastFailure();
 }
 
 TEST_F(AlsaPlaybackTest, ASoundServerThatGoesAwayMidwayFails) {
