@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/AppTitle.h"
+
 namespace {
 
 // As much sound buffered in the server as ALSA's device buffer holds: a busy machine does not
@@ -28,13 +30,14 @@ pa_sample_format_t PulseFormat(SampleType type) {
   return PA_SAMPLE_S16NE;
 }
 
-// The names the mixer shows and remembers the stream by.
+// The names the mixer shows and remembers the stream by, and the desktop's name for the program,
+// by which the mixer finds its icon.
 std::unique_ptr<pa_proplist, void (*)(pa_proplist*)> TalmonaProperties() {
   std::unique_ptr<pa_proplist, void (*)(pa_proplist*)> properties(pa_proplist_new(),
                                                                   pa_proplist_free);
   pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_NAME, PulseStream::kName);
-  pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ID, PulseStream::kApplicationId);
-  pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME, PulseStream::kApplicationId);
+  pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ID, kDesktopId);
+  pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME, kDesktopId);
   pa_proplist_sets(properties.get(), PA_PROP_MEDIA_NAME, PulseStream::kName);
   return properties;
 }

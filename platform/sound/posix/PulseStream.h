@@ -29,8 +29,6 @@ class SoundServerUnreachable : public SoundError {
 class PulseStream : public AudioOutput {
  public:
   static constexpr const char* kName = "Talmona";
-  // The desktop's name for the program, by which the mixer finds its icon.
-  static constexpr const char* kApplicationId = "org.talmona.Talmona";
 
   // Connects to the server (PULSE_SERVER, else the user's or the system's own) and opens the
   // stream on the sink named, or when none is, on the default one (PULSE_SINK, else the one
