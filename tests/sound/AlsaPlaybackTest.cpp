@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/sound/posix/AlsaSoundPlayer.h"
 #include "tests/sound/AlsaTestConfig.h"
 #include "tests/sound/PulseNullSink.h"
+#include "tests/sound/SinkMonitor.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -82,6 +84,19 @@ class AlsaPlaybackTest : public testing::Test {
 
   TempFolder folder;
   AlsaSoundPlayer player;
+};
+
+// With a PulseAudio server of the test's own, which the players reach through PULSE_SERVER.
+class SoundServerPlaybackTest : public AlsaPlaybackTest {
+ protected:
+  void SetUp() override {
+    server.emplace(folder.Path());
+    if (!server->Running()) GTEST_SKIP() << "no PulseAudio server: " << server->Failure();
+    ::setenv("PULSE_SERVER", server->Server().c_str(), 1);
+  }
+  void TearDown() override { ::unsetenv("PULSE_SERVER"); }
+
+  std::optional<PulseNullSink> server;
 };
 
 class AlsaEncodingTest : public AlsaPlaybackTest, public testing::WithParamInterface<Encoding> {};
@@ -165,18 +180,18 @@ TEST_F(AlsaPlaybackTest, NoAudioDeviceFails) {
   EXPECT_NE(player.LastFailure().find("audio device"), std::string::npos) << player.LastFailure();
 }
 
-TEST_F(AlsaPlaybackTest, PlaybackOnAPacedDeviceLastsAtLeastTheSound) {
-  PulseNullSink server(folder.Path());
-  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
-  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+TEST_F(SoundServerPlaybackTest, PlaybackOnAPacedDeviceLastsAtLeastTheSound) {
   const std::string wav = folder.Path() + "second.wav";
   Sox("-r 44100 -c 2 -b 16 -e signed-integer", wav, 1.0);
   AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
+  // A null sink that nobody listens to closely plays ahead of the clock, up to what its streams
+  // hold; a listener's small blocks keep it to the clock, as a sound card is.
+  SinkMonitor listener(server->Server(), PulseNullSink::MonitorSource(), 44100, 2);
+  ASSERT_TRUE(listener.Running()) << listener.Failure();
 
   const auto start = std::chrono::steady_clock::now();
   const bool played = player.PlaySync(wav);
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  ::unsetenv("PULSE_SERVER");
 
   EXPECT_TRUE(played) << player.LastFailure();
   // Only a lower bound: a slow machine may take longer, never less.
@@ -195,10 +210,7 @@ std::string SinkInputs() {
 }
 
 // The desktop's mixer lists and remembers a stream by these names.
-TEST_F(AlsaPlaybackTest, OnASoundServerTheStreamIsNamedTalmona) {
-  PulseNullSink server(folder.Path());
-  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
-  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+TEST_F(SoundServerPlaybackTest, OnASoundServerTheStreamIsNamedTalmona) {
   const std::string wav = folder.Path() + "long.wav";
   Sox("-r 44100 -c 2 -b 16 -e signed-integer", wav, 1.5);
   AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
@@ -215,7 +227,6 @@ TEST_F(AlsaPlaybackTest, OnASoundServerTheStreamIsNamedTalmona) {
     listed = SinkInputs();
   }
   playing.join();
-  ::unsetenv("PULSE_SERVER");
 
   EXPECT_TRUE(played) << player.LastFailure();
   EXPECT_NE(listed.find("application.name = \"Talmona\""), std::string::npos) << listed;
@@ -223,10 +234,7 @@ TEST_F(AlsaPlaybackTest, OnASoundServerTheStreamIsNamedTalmona) {
 }
 
 // A sound server's sink named in ALSA's default device is where the stream goes.
-TEST_F(AlsaPlaybackTest, TheSinkNamedByAlsasDefaultIsTheOneUsed) {
-  PulseNullSink server(folder.Path());
-  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
-  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+TEST_F(SoundServerPlaybackTest, TheSinkNamedByAlsasDefaultIsTheOneUsed) {
   const std::string wav = folder.Path() + "short.wav";
   Sox("-r 8000 -c 1 -b 16 -e signed-integer", wav, 0.2);
 
@@ -240,28 +248,23 @@ TEST_F(AlsaPlaybackTest, TheSinkNamedByAlsasDefaultIsTheOneUsed) {
     AlsaTestConfig config(folder.Path(), "type pulse\ndevice \"no-such-sink\"");
     playedOnNone = player.PlaySync(wav);
   }
-  ::unsetenv("PULSE_SERVER");
 
   EXPECT_TRUE(playedOnNull) << player.LastFailure();
   EXPECT_FALSE(playedOnNone);
   EXPECT_NE(player.LastFailure().find("No such entity"), std::string::npos) << player.LastFailure();
 }
 
-TEST_F(AlsaPlaybackTest, ASoundServerThatGoesAwayMidwayFails) {
-  PulseNullSink server(folder.Path());
-  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
-  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+TEST_F(SoundServerPlaybackTest, ASoundServerThatGoesAwayMidwayFails) {
   const std::string wav = folder.Path() + "long.wav";
   Sox("-r 8000 -c 1 -b 16 -e signed-integer", wav, 4.0);
   AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
 
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    server.Stop();
+    server->Stop();
   });
   const bool played = player.PlaySync(wav);
   stopper.join();
-  ::unsetenv("PULSE_SERVER");
 
   EXPECT_FALSE(played);
   EXPECT_NE(player.LastFailure(), "");
