@@ -100,7 +100,6 @@ void PulseStream::OpenStream(const StreamFormat& format, const std::string& sink
   stream_.reset(
       pa_stream_new_with_proplist(context_.get(), kName, &spec, &map, TalmonaProperties().get()));
   if (!stream_) Fail("cannot make a stream");
-  bufferTime_ = kBufferTime;
   pa_buffer_attr buffer{};
   buffer.maxlength = static_cast<uint32_t>(-1);
   buffer.tlength = static_cast<uint32_t>(
@@ -161,7 +160,7 @@ void PulseStream::Drain() {
   if (operation == nullptr) Fail("cannot wait for the sound server");
   bool done = false;
   try {
-    done = RunUntil([&] { return outcome.done; }, bufferTime_ + kStallTime);
+    done = RunUntil([&] { return outcome.done; }, kBufferTime + kStallTime);
   } catch (...) {
     pa_operation_cancel(operation);
     pa_operation_unref(operation);

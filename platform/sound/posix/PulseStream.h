@@ -66,5 +66,4 @@ class PulseStream : public AudioOutput {
   std::unique_ptr<pa_context, ContextUnref> context_;
   std::unique_ptr<pa_stream, StreamUnref> stream_;
   size_t bytesPerFrame_ = 0;
-  std::chrono::milliseconds bufferTime_{0};
 };
