@@ -3,9 +3,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "platform/sound/posix/AlsaSoundPlayer.h"
 #include "tests/sound/AlsaTestConfig.h"
 #include "tests/sound/PulseNullSink.h"
+#include "tests/sound/SinkMonitor.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -80,6 +84,19 @@ class AlsaPlaybackTest : public testing::Test {
 
   TempFolder folder;
   AlsaSoundPlayer player;
+};
+
+// With a PulseAudio server of the test's own, which the players reach through PULSE_SERVER.
+class SoundServerPlaybackTest : public AlsaPlaybackTest {
+ protected:
+  void SetUp() override {
+    server.emplace(folder.Path());
+    if (!server->Running()) GTEST_SKIP() << "no PulseAudio server: " << server->Failure();
+    ::setenv("PULSE_SERVER", server->Server().c_str(), 1);
+  }
+  void TearDown() override { ::unsetenv("PULSE_SERVER"); }
+
+  std::optional<PulseNullSink> server;
 };
 
 class AlsaEncodingTest : public AlsaPlaybackTest, public testing::WithParamInterface<Encoding> {};
@@ -163,39 +180,91 @@ TEST_F(AlsaPlaybackTest, NoAudioDeviceFails) {
   EXPECT_NE(player.LastFailure().find("audio device"), std::string::npos) << player.LastFailure();
 }
 
-TEST_F(AlsaPlaybackTest, PlaybackOnAPacedDeviceLastsAtLeastTheSound) {
-  PulseNullSink server(folder.Path());
-  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
-  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+TEST_F(SoundServerPlaybackTest, PlaybackOnAPacedDeviceLastsAtLeastTheSound) {
   const std::string wav = folder.Path() + "second.wav";
   Sox("-r 44100 -c 2 -b 16 -e signed-integer", wav, 1.0);
   AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
+  // A null sink that nobody listens to closely plays ahead of the clock, up to what its streams
+  // hold; a listener's small blocks keep it to the clock, as a sound card is.
+  SinkMonitor listener(server->Server(), PulseNullSink::MonitorSource(), 44100, 2);
+  ASSERT_TRUE(listener.Running()) << listener.Failure();
 
   const auto start = std::chrono::steady_clock::now();
   const bool played = player.PlaySync(wav);
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  ::unsetenv("PULSE_SERVER");
 
   EXPECT_TRUE(played) << player.LastFailure();
   // Only a lower bound: a slow machine may take longer, never less.
   EXPECT_GE(elapsed, std::chrono::milliseconds(990));
 }
 
-TEST_F(AlsaPlaybackTest, ASoundServerThatGoesAwayMidwayFails) {
-  PulseNullSink server(folder.Path());
-  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
-  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+// What `pactl list sink-inputs` says of the server's playback streams.
+std::string SinkInputs() {
+  std::string text;
+  FILE* pactl = ::popen("pactl list sink-inputs 2>&1", "r");
+  if (pactl == nullptr) return text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pactl)) > 0;) text.append(buffer, n);
+  ::pclose(pactl);
+  return text;
+}
+
+// The desktop's mixer lists and remembers a stream by these names.
+TEST_F(SoundServerPlaybackTest, OnASoundServerTheStreamIsNamedTalmona) {
+  const std::string wav = folder.Path() + "long.wav";
+  Sox("-r 44100 -c 2 -b 16 -e signed-integer", wav, 1.5);
+  AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
+
+  std::atomic<bool> done{false};
+  bool played = false;
+  std::thread playing([&] {
+    played = player.PlaySync(wav);
+    done = true;
+  });
+  std::string listed;
+  while (!done && listed.find("Sink Input #") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    listed = SinkInputs();
+  }
+  playing.join();
+
+  EXPECT_TRUE(played) << player.LastFailure();
+  EXPECT_NE(listed.find("application.name = \"Talmona\""), std::string::npos) << listed;
+  EXPECT_NE(listed.find("media.name = \"Talmona\""), std::string::npos) << listed;
+}
+
+// A sound server's sink named in ALSA's default device is where the stream goes.
+TEST_F(SoundServerPlaybackTest, TheSinkNamedByAlsasDefaultIsTheOneUsed) {
+  const std::string wav = folder.Path() + "short.wav";
+  Sox("-r 8000 -c 1 -b 16 -e signed-integer", wav, 0.2);
+
+  bool playedOnNull = false;
+  bool playedOnNone = false;
+  {
+    AlsaTestConfig config(folder.Path(), "type pulse\ndevice \"null\"");
+    playedOnNull = player.PlaySync(wav);
+  }
+  {
+    AlsaTestConfig config(folder.Path(), "type pulse\ndevice \"no-such-sink\"");
+    playedOnNone = player.PlaySync(wav);
+  }
+
+  EXPECT_TRUE(playedOnNull) << player.LastFailure();
+  EXPECT_FALSE(playedOnNone);
+  EXPECT_NE(player.LastFailure().find("No such entity"), std::string::npos) << player.LastFailure();
+}
+
+TEST_F(SoundServerPlaybackTest, ASoundServerThatGoesAwayMidwayFails) {
   const std::string wav = folder.Path() + "long.wav";
   Sox("-r 8000 -c 1 -b 16 -e signed-integer", wav, 4.0);
   AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
 
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    server.Stop();
+    server->Stop();
   });
   const bool played = player.PlaySync(wav);
   stopper.join();
-  ::unsetenv("PULSE_SERVER");
 
   EXPECT_FALSE(played);
   EXPECT_NE(player.LastFailure(), "");
