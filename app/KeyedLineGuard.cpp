@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "app/PttBit.h"
+#include "core/PttBit.h"
 
 uint8_t KeyedLineGuard::Read(uint16_t port) {
   std::lock_guard<std::mutex> lock(mutex_);

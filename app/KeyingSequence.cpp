@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/PttBit.h"
+#include "core/PttBit.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "about/TfrmAbout.h"
 #include "app/KeyingSequence.h"
+#include "core/PttBit.h"
 #include "config/TfrmConfig.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TBusyWait.h"
@@ -22,7 +23,8 @@ TfrmMain::TfrmMain(TComponent* owner, MainWindowServices services)
     : TForm(owner), services_(std::move(services)) {
   Name = "frmMain";
   SetCaption("frmMain");
-  SetBorderStyle(TFormBorderStyle::bsSingle, {.systemMenu = true, .minimize = true, .maximize = false});
+  SetBorderStyle(TFormBorderStyle::bsSingle,
+                 {.systemMenu = true, .minimize = true, .maximize = false});
   SetClientSize(352, 49);
   SetPosition(382, 230);
   SetFont(TFont{});
@@ -58,6 +60,7 @@ void TfrmMain::FormCreate(TObject*) {
   CreateMessageButtons();
   LoadSettings();
   ActivatePortDriver();
+  OpenPttPort();
 }
 
 void TfrmMain::CreateMessageButtons() {
@@ -119,6 +122,19 @@ void TfrmMain::About1Click(TObject*) { frmAbout->Show(); }
 void TfrmMain::LoadSettings() {
   SettingsStore(services_.files, Application->Dialogs(), services_.settingsFolder)
       .LoadSettings(*this);
+  OpenPttPort();
+}
+
+// The port library claims a port at its first access and drops pin 16 then, which the kernel
+// leaves high: touched as soon as the port is known, a transmitter on it is unkeyed from
+// start-up rather than from the first message.
+void TfrmMain::OpenPttPort() {
+  if (!PTTSetup.Enabled || PortAddress == 0 || !PortIO->IsActive()) return;
+  try {
+    line_.Read(static_cast<uint16_t>(PortAddress + kControlRegisterOffset));
+  } catch (const std::exception&) {
+    // A port that cannot be reached is reported when a message is to key it.
+  }
 }
 
 void TfrmMain::SetSlotCaption(int slot, std::string_view caption) {

@@ -54,6 +54,7 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess {
  private:
   void CreateMessageButtons();
   void ActivatePortDriver();
+  void OpenPttPort();
 
   void SetSlotCaption(int slot, std::string_view caption) override;
   void SetSlotPath(int slot, std::string_view path) override;

@@ -16,6 +16,9 @@ constexpr const char* kDriversFolderName = "DRIVERS";
 
 constexpr const char* kNotActiveText = "Port I/O driver is not active";
 
+// Room for the longest route the library describes, with the reasons of every way it tried.
+constexpr size_t kRouteTextSize = 1024;
+
 // Connect, create services, enumerate them and query the database lock.
 constexpr uint32_t kScmAccess = kScManagerConnect | kScManagerCreateService |
                                 kScManagerEnumerateService | kScManagerQueryLockStatus;
@@ -186,6 +189,8 @@ bool TPortIO::LoadAndBindLibrary() {
 void TPortIO::ForgetLibrary() {
   libraryHandle_ = nullptr;
   entryPoints_ = {};
+  describeLookedUp_ = false;
+  describePort_ = nullptr;
 }
 
 void TPortIO::RollBack() {
@@ -240,4 +245,17 @@ uint8_t TPortIO::ReadPortByte(uint16_t port) {
 void TPortIO::WritePortByte(uint16_t port, uint8_t value) {
   if (!IsActive()) throw EPortIOError(kNotActiveText);
   EntryPoint<PioWritePortUcharFn>(entryPoints_, PortIOExport::PioWritePortUchar)(port, value);
+}
+
+std::optional<PortRouteInfo> TPortIO::DescribePort(uint16_t port) {
+  if (!IsActive()) throw EPortIOError(kNotActiveText);
+  if (!describeLookedUp_) {
+    describePort_ = system_.GetProcAddress(libraryHandle_, kPioDescribePortName);
+    describeLookedUp_ = true;
+  }
+  if (describePort_ == nullptr) return std::nullopt;
+  char text[kRouteTextSize] = {};
+  const int32_t answers =
+      reinterpret_cast<PioDescribePortFn>(describePort_)(port, text, sizeof text);
+  return PortRouteInfo{answers != 0, text};
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,12 @@
 #include "platform/system/SystemApi.h"
 #include "portio/EPortIOError.h"
 #include "portio/PortIOExports.h"
+
+// How the port I/O library reaches one port, as it says itself.
+struct PortRouteInfo {
+  bool answers = false;  // a real or simulated port; otherwise reads float and writes vanish
+  std::string text;      // the route and why it was taken
+};
 
 // Byte reads and writes of x86 I/O ports through the port I/O library. On the NT family of
 // Windows the library needs its kernel driver, run as the service "PortIO": activation makes
@@ -37,6 +44,11 @@ class TPortIO : public TComponent {
   // One library call each, nothing more; raise EPortIOError while inactive.
   uint8_t ReadPortByte(uint16_t port);
   void WritePortByte(uint16_t port, uint8_t value);
+
+  // How the library reaches the port, for the operator's PTT tool: found in the library at the
+  // first call, outside the activation, so a library that cannot say still activates and
+  // gives nullopt here. Raises EPortIOError while inactive.
+  std::optional<PortRouteInfo> DescribePort(uint16_t port);
 
   const std::string& DriverPath() const { return driverPath_; }
   void SetDriverPath(std::string path) { driverPath_ = std::move(path); }
@@ -85,4 +97,6 @@ class TPortIO : public TComponent {
   bool driverWasInstalled_ = false;
   bool driverWasRunning_ = false;
   std::array<void*, kPortIOExportCount> entryPoints_ = {};
+  bool describeLookedUp_ = false;
+  void* describePort_ = nullptr;
 };

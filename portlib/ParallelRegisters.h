@@ -25,6 +25,10 @@ constexpr uint8_t kIdleControl = 0xCB;
 // An ISA/LPC bus read with no device answering floats high.
 constexpr uint8_t kFloatingBus = 0xFF;
 
+// Value 4 of the control register drives pin 16 (/INIT, not inverted), the transmitter's PTT
+// line: set keys it.
+constexpr uint8_t kPttLine = 0x04;
+
 // The four control bits that drive pins; the rest are interrupt enable, data direction and
 // unused bits that the kernel's driver keeps for itself.
 constexpr uint8_t kControlLineBits = 0x0F;

@@ -1,6 +1,9 @@
-// The twelve exported functions: each takes the library's lock and hands over to the bank
-// chosen at the first call.
+// The exported functions: each takes the library's lock and hands over to the bank chosen at
+// the first call.
 #include "portlib/PortIOLibrary.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include "portlib/PortLibrary.h"
 #include "portlib/WideAccess.h"
@@ -61,6 +64,16 @@ void PORTIO_CALL PioWritePortBufferUshort(uint16_t port, const uint16_t* buffer,
 
 void PORTIO_CALL PioWritePortBufferUlong(uint16_t port, const uint32_t* buffer, uint32_t count) {
   gLibrary.With([=](PortBank& bank) { WideAccess::WriteDoubleWords(bank, port, buffer, count); });
+}
+
+int32_t PORTIO_CALL PioDescribePort(uint16_t port, char* text, uint32_t size) {
+  const RouteDescription route = gLibrary.Describe(port);
+  if (text != nullptr && size > 0) {
+    const size_t length = std::min<size_t>(route.text.size(), size - 1);
+    std::memcpy(text, route.text.data(), length);
+    text[length] = '\0';
+  }
+  return route.answers ? 1 : 0;
 }
 
 }  // extern "C"

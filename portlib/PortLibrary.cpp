@@ -1,28 +1,33 @@
 #include "portlib/PortLibrary.h"
 
 #include <cstdlib>
+#include <exception>
 
-#include "portlib/PortRouter.h"
+#include "portlib/DeviceRoutes.h"
 #include "portlib/PortSource.h"
-#include "portlib/SimulatedPortBank.h"
+#include "portlib/SimulatedRoutes.h"
 
-PortBank& PortLibrary::Bank() {
-  if (!bank_) {
-    const char* tracePath = std::getenv(kTraceVariable);
-    if (tracePath != nullptr && *tracePath != '\0') {
-      OpenSimulation(tracePath);
-    } else {
-      bank_ = std::make_unique<PortRouter>(SystemPortSources(), report_);
-    }
+RouteDescription PortLibrary::Describe(uint16_t address) noexcept {
+  try {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return Router().Describe(address);
+  } catch (const std::exception& error) {
+    return {false, std::string("the port library failed: ") + error.what()};
+  } catch (...) {
+    return {false, "the port library failed"};
   }
-  return *bank_;
 }
 
-void PortLibrary::OpenSimulation(const std::string& tracePath) {
-  trace_ = std::make_unique<TraceFile>(tracePath);
-  if (!trace_->IsOpen()) {
-    report_(std::string("simulated ports, but the trace file ") + tracePath +
-            " cannot be opened (" + trace_->OpenError() + "); going on without a trace");
+PortRouter& PortLibrary::Router() {
+  if (!router_) {
+    const char* tracePath = std::getenv(kTraceVariable);
+    std::unique_ptr<RouteMaker> routes;
+    if (tracePath != nullptr && *tracePath != '\0') {
+      routes = std::make_unique<SimulatedRoutes>(kTraceVariable, tracePath, diagnostics_);
+    } else {
+      routes = std::make_unique<DeviceRoutes>(SystemPortSources(), diagnostics_, retry_);
+    }
+    router_ = std::make_unique<PortRouter>(std::move(routes));
   }
-  bank_ = std::make_unique<SimulatedPortBank>(*trace_);
+  return *router_;
 }

@@ -9,7 +9,9 @@
 
 #include "portlib/Diagnostics.h"
 #include "portlib/PortBank.h"
-#include "portlib/TraceFile.h"
+#include "portlib/PortRoute.h"
+#include "portlib/PortRouter.h"
+#include "portlib/RetryPolicy.h"
 
 // The library's whole state, one per loaded copy. It chooses between the real ports and the
 // simulated ones at the first call, from the environment, and releases every port and file it
@@ -19,8 +21,9 @@ class PortLibrary {
   // Names the simulated port's trace file; set and non-empty selects simulation.
   static constexpr const char* kTraceVariable = "TALMONA_PORTIO_TRACE";
 
-  PortLibrary() = default;
-  explicit PortLibrary(DiagnosticSink report) : report_(std::move(report)) {}
+  PortLibrary() : PortLibrary(ReportToOperator) {}
+  explicit PortLibrary(DiagnosticSink report, RetryPolicy retry = {})
+      : diagnostics_(std::move(report)), retry_(std::move(retry)) {}
   PortLibrary(const PortLibrary&) = delete;
   PortLibrary& operator=(const PortLibrary&) = delete;
 
@@ -31,19 +34,21 @@ class PortLibrary {
     using Result = decltype(access(std::declval<PortBank&>()));
     try {
       const std::lock_guard<std::mutex> lock(mutex_);
-      return access(Bank());
+      return access(static_cast<PortBank&>(Router()));
     } catch (...) {
       if constexpr (!std::is_void_v<Result>) return std::numeric_limits<Result>::max();
     }
   }
 
- private:
-  PortBank& Bank();
-  void OpenSimulation(const std::string& tracePath);
+  // How the port the address belongs to is reached, opening it as an access would.
+  RouteDescription Describe(uint16_t address) noexcept;
 
-  DiagnosticSink report_ = ReportOnStandardError;
+ private:
+  PortRouter& Router();
+
+  // Outlives the router, whose routes report through it.
+  Diagnostics diagnostics_;
+  RetryPolicy retry_;
   std::mutex mutex_;
-  // The trace outlives the bank that writes to it.
-  std::unique_ptr<TraceFile> trace_;
-  std::unique_ptr<PortBank> bank_;
+  std::unique_ptr<PortRouter> router_;
 };

@@ -2,6 +2,9 @@
 
 #include "portlib/RawPortAccess.h"
 
-std::unique_ptr<PortBank> RawPortSource::Open(uint16_t base, uint16_t span, std::string& whyNot) {
-  return RawPortAccess::Acquire(base, span, whyNot);
+PortOpening RawPortSource::Open(uint16_t base, uint16_t span) {
+  std::string whyNot;
+  auto access = RawPortAccess::Acquire(instructions_, base, span, whyNot);
+  if (!access) return PortOpening::Declined(whyNot);
+  return PortOpening::Opened(std::move(access));
 }

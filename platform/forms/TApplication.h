@@ -23,6 +23,10 @@ class TApplication : public TComponent {
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title) { title_ = title; }
 
+  // The name of the desktop entry that starts the program (without ".desktop"), by which the
+  // desktop matches its windows to the entry and shows the entry's icon for them.
+  void SetDesktopName(const std::string& name);
+
   // Creates a form owned by the application and runs its OnCreate. The first form created is
   // the main form; closing it ends the message loop.
   template <class T, class... Args>

@@ -8,6 +8,7 @@
 // while the GUI thread is blocked in a playback or a sleep.
 // Create it first thing in main, before any other thread exists: the requests are blocked in
 // the creating thread and in every thread started after it, so only the watcher sees them.
+// A broken pipe is no request to end: on POSIX, SIGPIPE is ignored from then on.
 class TerminationWatcher {
  public:
   using Handler = std::function<void(int signal)>;

@@ -39,6 +39,14 @@ std::vector<ParportFinder::Port> ParportFinder::Ports() const {
   return ports;
 }
 
+std::string ParportFinder::Holder(const std::string& name) const {
+  std::string holder = ReadSmallFile(root_ + "proc/sys/dev/parport/" + name + "/devices/active");
+  while (!holder.empty() && std::isspace(static_cast<unsigned char>(holder.back()))) {
+    holder.pop_back();
+  }
+  return holder == "none" ? "" : holder;
+}
+
 bool ParportFinder::ParseBase(const std::string& text, uint16_t& base) {
   size_t at = 0;
   while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;

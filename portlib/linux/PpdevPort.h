@@ -4,34 +4,33 @@
 #include <memory>
 #include <string>
 
-#include "portlib/PortBank.h"
+#include "portlib/DevicePort.h"
 #include "portlib/linux/PpdevDevice.h"
 
-// One parallel port through ppdev, claimed from opening to destruction so that no other driver
-// (lp, a second keyer) drives its lines meanwhile. Base + 0, + 1 and + 2 go to the data,
+// One parallel port through ppdev, claimed from its making to its release so that no other
+// driver (lp, a second keyer) drives its lines meanwhile. Base + 0, + 1 and + 2 go to the data,
 // status and control registers through ppdev's register ioctls; any other address floats.
-// A failing ioctl reads as 0xFF and drops the write, as a vanished port would.
-class PpdevPort : public PortBank {
+class PpdevPort : public DevicePort {
  public:
-  // Opens the node and claims the port, or gives null with the reason in whyNot.
-  static std::unique_ptr<PpdevPort> Claim(std::shared_ptr<PpdevDevice> device,
-                                          const std::string& path, uint16_t base,
-                                          std::string& whyNot);
+  // Takes over fd, the node at path with the port already claimed.
+  PpdevPort(std::shared_ptr<PpdevDevice> device, int fd, std::string path, uint16_t base)
+      : device_(std::move(device)), fd_(fd), path_(std::move(path)), base_(base) {}
+  // Releases and closes the node when Release has not.
   ~PpdevPort() override;
   PpdevPort(const PpdevPort&) = delete;
   PpdevPort& operator=(const PpdevPort&) = delete;
 
-  uint8_t ReadByte(uint16_t address) override;
-  void WriteByte(uint16_t address, uint8_t value) override;
+  std::string Way() const override { return "ppdev " + path_; }
+  bool Read(uint16_t address, uint8_t& value, std::string& why) override;
+  bool Write(uint16_t address, uint8_t value, std::string& why) override;
+  bool Release(std::string& why) override;
 
  private:
-  PpdevPort(std::shared_ptr<PpdevDevice> device, int fd, uint16_t base)
-      : device_(std::move(device)), fd_(fd), base_(base) {}
-
-  uint8_t ReadRegister(unsigned long request);
-  void WriteRegister(unsigned long request, uint8_t value);
+  bool Control(unsigned long request, uint8_t& byte, std::string& why);
 
   std::shared_ptr<PpdevDevice> device_;
   int fd_;
+  std::string path_;
   uint16_t base_;
+  bool released_ = false;
 };

@@ -9,6 +9,8 @@
 std::vector<std::unique_ptr<PortSource>> SystemPortSources() {
   std::vector<std::unique_ptr<PortSource>> sources;
   sources.push_back(std::make_unique<PpdevPortSource>("/", std::make_shared<SystemPpdevDevice>()));
-  sources.push_back(std::make_unique<RawPortSource>());
+  if (auto instructions = SystemRawPortInstructions()) {
+    sources.push_back(std::make_unique<RawPortSource>(std::move(instructions)));
+  }
   return sources;
 }

@@ -12,7 +12,8 @@ int SystemPpdevDevice::Open(const std::string& path) {
 }
 
 int SystemPpdevDevice::Control(int fd, unsigned long request, void* argument) {
-  // PPCLAIM sleeps while another driver holds the port and a signal may cut that short.
+  // PPCLAIM sleeps while another driver holds the port, and a signal may cut that short; the
+  // claim runs on a thread of its own, so waiting on is what is wanted.
   int result;
   do {
     result = ::ioctl(fd, request, argument);

@@ -1,10 +1,6 @@
 #include <memory>
 
 #include "portlib/PortSource.h"
-#include "portlib/RawPortSource.h"
 
-std::vector<std::unique_ptr<PortSource>> SystemPortSources() {
-  std::vector<std::unique_ptr<PortSource>> sources;
-  sources.push_back(std::make_unique<RawPortSource>());
-  return sources;
-}
+// User programs on this system cannot reach I/O ports at all: every real port is absent.
+std::vector<std::unique_ptr<PortSource>> SystemPortSources() { return {}; }

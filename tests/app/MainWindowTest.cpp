@@ -1,7 +1,7 @@
-#include <QApplication>
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
 #include <algorithm>
 #include <memory>
 
@@ -138,6 +138,17 @@ TEST_F(MainWindowTest, KeyingWantedWithInactiveComponentReportsAndPlaysNothing) 
   EXPECT_TRUE(player.played.empty());
 }
 
+TEST_F(MainWindowTest, PttPortIsOpenedAsSoonAsItIsKnownAndLeftAsItIs) {
+  port.Set(0x27A, 0xCB);
+  port.Set(0x37A, 0xCB);
+  Start("PTTPort=LPT2\r\n");
+  EXPECT_EQ(port.accesses, Strings{"R 027A CB"});
+
+  folder.WriteFile("settings.ini", "PTTPort=LPT1\r\n");
+  main->LoadSettings();
+  EXPECT_EQ(port.accesses, (Strings{"R 027A CB", "R 037A CB"}));
+}
+
 TEST_F(MainWindowTest, F1ToF7KeyTheLineAroundThePlaybackThroughThePortComponent) {
   Start("filepath2=/m/2.wav\r\nPTTPort=LPT2\r\nPTTDelay=300\r\n");
   port.Set(0x27A, 0xCB);
@@ -266,6 +277,7 @@ TEST_F(MainWindowTest, EscapeStopsTheMessageAndDropsTheInputMadeBeforeIt) {
       "filepath0=/m/0.wav\r\nfilepath1=/m/1.wav\r\nfilepath2=/m/2.wav\r\nPTTPort=LPT1\r\n"
       "PTTDelay=0\r\n");
   port.Set(0x37A, 0xCB);
+  port.accesses.clear();  // the port opened at start-up
   ShowAndFocus(main->MsgButtons[0]);
   QWidget* focus = FocusWidget();
   player.whilePlaying = [&] {

@@ -7,19 +7,8 @@
 # Usage: keying_e2e.sh <folder of the built talmona and libportio.so>
 set -euo pipefail
 bin=$(cd "$1" && pwd)
-work=$(mktemp -d /tmp/talmona-e2e-XXXXXX)
-xvfb_pid=""
-app_pid=""
-pulse_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../support/e2e_common.sh"
+make_work_folder talmona-e2e
 
 # A copy of the program beside a settings file of the test's own: the build's stays untouched.
 cp "$bin/talmona" "$bin/libportio.so" "$work/"

@@ -596,4 +596,28 @@ TEST_F(PortIOTest, PortOperationsOfAnActiveInstanceMakeOneLibraryCallEach) {
   EXPECT_EQ(system.calls, Calls{});
 }
 
+TEST_F(PortIOTest, DescribePortIsLookedUpAtItsFirstUseOnlyAndNeedNotExist) {
+  TPortIO& port = Create();
+  ExpectNotActiveError([&] { port.DescribePort(0x37a); });
+  port.ActivateDriver();
+  system.routes[0x37a] = "ppdev /dev/parport0";
+  system.calls.clear();
+
+  const auto route = port.DescribePort(0x37a);
+  ASSERT_TRUE(route.has_value());
+  EXPECT_TRUE(route->answers);
+  EXPECT_EQ(route->text, "ppdev /dev/parport0");
+  EXPECT_FALSE(port.DescribePort(0x27a)->answers);
+  EXPECT_EQ(system.TakeCalls(),
+            (Calls{"GetProcAddress(PioDescribePort)", "PioDescribePort(port=0x37a)",
+                   "PioDescribePort(port=0x27a)"}));
+
+  // A library of another make, without the export, activates all the same.
+  port.DeactivateDriver();
+  system.Fail("GetProcAddress(PioDescribePort)", kErrorProcNotFound);
+  port.ActivateDriver();
+  ASSERT_TRUE(port.ActiveHW());
+  EXPECT_EQ(port.DescribePort(0x37a), std::nullopt);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -105,6 +106,25 @@ TEST_F(LoadedLibrary, WideAndBufferFunctionsMoveBytesLittleEndian) {
   EXPECT_THAT(TracedAccesses(),
               ElementsAre("R 0x0378 0x00", "R 0x0379 0x7F", "R 0x037A 0xCB", "R 0x037B 0xFF",
                           "W 0xFFFF 0x34", "W 0x0000 0x12", "R 0x0000 0x12", "R 0x0000 0x12"));
+}
+
+TEST_F(LoadedLibrary, DescribesARouteIntoABufferOfAnySize) {
+  auto* describe = Bind<decltype(PioDescribePort)>("PioDescribePort");
+  ASSERT_NE(describe, nullptr);
+  char text[256];
+  EXPECT_EQ(describe(0x37A, text, sizeof text), 1);
+  EXPECT_EQ(std::string(text),
+            "simulated: TALMONA_PORTIO_TRACE is set, so no transmitter is keyed; every access is "
+            "traced to " +
+                tracePath);
+  char shortText[11];
+  std::memset(shortText, 'x', sizeof shortText);
+  EXPECT_EQ(describe(0x378, shortText, sizeof shortText), 1);
+  EXPECT_EQ(std::string(shortText), "simulated:");
+  EXPECT_EQ(describe(0x378, nullptr, 100), 1);
+  EXPECT_EQ(describe(0x378, text, 0), 1);
+  // Describing is no access: nothing is traced.
+  EXPECT_THAT(TracedAccesses(), ::testing::IsEmpty());
 }
 
 TEST_F(LoadedLibrary, UnloadingClosesTheTraceAndLeavesNothingLoaded) {

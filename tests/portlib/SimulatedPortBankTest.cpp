@@ -95,17 +95,47 @@ TEST(TraceFile, LineFormat) {
   EXPECT_EQ(TraceFile::FormatLine(0, TraceFile::Access::kRead, 0x5, 0x0), "0 R 0x0005 0x00\n");
 }
 
-TEST(PortLibrary, SimulatesWithOneDiagnosticWhenTheTraceCannotBeOpened) {
-  ::setenv(PortLibrary::kTraceVariable, "/nonexistent-folder/ptt.trace", 1);
+struct AnnouncementCase {
+  const char* name;
+  bool traceOpens;
+  const char* trace;  // how the line ends, %s being the trace file
+};
+
+void PrintTo(const AnnouncementCase& c, std::ostream* os) { *os << c.name; }
+
+class SimulatedAnnouncement : public ::testing::TestWithParam<AnnouncementCase> {};
+
+// The fault: a trace variable left set in a profile or a launcher silently replaced real
+// keying.
+TEST_P(SimulatedAnnouncement, EachPortSaysAtItsFirstUseThatItKeysNothing) {
+  TempFolder folder;
+  const std::string path =
+      GetParam().traceOpens ? folder.Path() + "ptt.trace" : folder.Path() + "none/ptt.trace";
+  ::setenv(PortLibrary::kTraceVariable, path.c_str(), 1);
   std::vector<std::string> diagnostics;
-  PortLibrary library([&](const std::string& line) { diagnostics.push_back(line); });
+  PortLibrary library([&](Severity, const std::string& line) { diagnostics.push_back(line); });
   library.With([](PortBank& bank) { bank.WriteByte(0x37A, 0xCF); });
   const auto control = library.With([](PortBank& bank) { return bank.ReadByte(0x37A); });
+  library.With([](PortBank& bank) { return bank.ReadByte(0x278); });
+  const RouteDescription route = library.Describe(0x378);
   ::unsetenv(PortLibrary::kTraceVariable);
 
   EXPECT_EQ(control, 0xCF);
-  ASSERT_EQ(diagnostics.size(), 1u);
-  EXPECT_THAT(diagnostics[0], ::testing::HasSubstr("/nonexistent-folder/ptt.trace"));
+  std::string trace = GetParam().trace;
+  trace.replace(trace.find("%s"), 2, path);
+  const std::string why = "TALMONA_PORTIO_TRACE is set, so no transmitter is keyed; " + trace;
+  EXPECT_THAT(diagnostics, ElementsAre("LPT1 (0x0378) is simulated, not a real port: " + why,
+                                       "LPT2 (0x0278) is simulated, not a real port: " + why));
+  EXPECT_TRUE(route.answers);
+  EXPECT_EQ(route.text, "simulated: " + why);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Traces, SimulatedAnnouncement,
+    ::testing::Values(AnnouncementCase{"Traced", true, "every access is traced to %s"},
+                      AnnouncementCase{"TraceCannotBeOpened", false,
+                                       "the trace file %s cannot be opened (No such file or "
+                                       "directory), so nothing is traced"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

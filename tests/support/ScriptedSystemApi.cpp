@@ -30,6 +30,10 @@ void PIO_CALL ScriptedWritePortUchar(uint16_t port, uint8_t value) {
   current->WritePort(port, value);
 }
 
+int32_t PIO_CALL ScriptedDescribePort(uint16_t port, char* text, uint32_t size) {
+  return current->DescribePort(port, text, size);
+}
+
 // The ten exports that are bound but never called.
 void PIO_CALL NeverCalled() { ADD_FAILURE() << "a port I/O export that is never used was called"; }
 
@@ -202,6 +206,7 @@ void* ScriptedSystemApi::GetProcAddress(ModuleHandle module, const char* procNam
   const std::string name = Text(procName);
   if (name == "PioReadPortUchar") return reinterpret_cast<void*>(&ScriptedReadPortUchar);
   if (name == "PioWritePortUchar") return reinterpret_cast<void*>(&ScriptedWritePortUchar);
+  if (name == "PioDescribePort") return reinterpret_cast<void*>(&ScriptedDescribePort);
   return reinterpret_cast<void*>(&NeverCalled);
 }
 
@@ -225,4 +230,12 @@ uint8_t ScriptedSystemApi::ReadPort(uint16_t port) {
 void ScriptedSystemApi::WritePort(uint16_t port, uint8_t value) {
   calls.push_back("PioWritePortUchar(port=" + Hex(port) + ", value=" + Hex(value) + ")");
   ports[port] = value;
+}
+
+int32_t ScriptedSystemApi::DescribePort(uint16_t port, char* text, uint32_t size) {
+  calls.push_back("PioDescribePort(port=" + Hex(port) + ")");
+  const auto route = routes.find(port);
+  const std::string line = route == routes.end() ? "absent: not scripted" : route->second;
+  std::snprintf(text, size, "%s", line.c_str());
+  return route == routes.end() ? 0 : 1;
 }

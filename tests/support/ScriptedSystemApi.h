@@ -28,6 +28,8 @@ class ScriptedSystemApi : public SystemApi {
   std::optional<uint32_t> serviceState;
   // What the byte read gives per port; the byte write stores here.
   std::map<uint16_t, uint8_t> ports;
+  // What the library says of each port's route; a port not here does not answer.
+  std::map<uint16_t, std::string> routes;
 
   // Every later call whose recorded text is call, or whose operation name is call, fails with
   // code, until healed.
@@ -68,6 +70,7 @@ class ScriptedSystemApi : public SystemApi {
   // The library's byte read and byte write, reached through the addresses GetProcAddress gives.
   uint8_t ReadPort(uint16_t port);
   void WritePort(uint16_t port, uint8_t value);
+  int32_t DescribePort(uint16_t port, char* text, uint32_t size);
 
  private:
   // Records call; true when it is to fail, with the last error set.

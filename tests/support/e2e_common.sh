@@ -1,9 +1,27 @@
 # Helpers of the end-to-end test scripts, sourced by them. Each script sets $work (its own temp
 # folder) before calling any of these.
 
+# For a script that starts the program itself: its own temp folder in $work, removed when the
+# script ends, together with the program, the X server and the sound server that it started
+# ($app_pid, $xvfb_pid, $pulse_pid).
+make_work_folder() {  # name
+  work=$(mktemp -d "/tmp/$1-XXXXXX")
+  xvfb_pid=""
+  app_pid=""
+  pulse_pid=""
+  trap remove_work_folder EXIT
+}
+remove_work_folder() {
+  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/ptt.trace" ] && sed 's/^/  trace: /' "$work/ptt.trace" >&2
+  [ -f "$work/talmona.log" ] && sed 's/^/  stderr: /' "$work/talmona.log" >&2
   exit 1
 }
 

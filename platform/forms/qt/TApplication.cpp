@@ -33,6 +33,11 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
+// Wayland desktops know a window's program only by this name (X11 ones also by its class).
+void TApplication::SetDesktopName(const std::string& name) {
+  QGuiApplication::setDesktopFileName(QString::fromStdString(name));
+}
+
 void TApplication::Run() {
   if (MainForm() == nullptr) return;
   Guard([this] { MainForm()->Show(); });

@@ -39,6 +39,9 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
+// Windows takes a program's icon from its executable and has no desktop entries.
+void TApplication::SetDesktopName(const std::string&) {}
+
 void TApplication::Run() {
   if (MainForm() == nullptr) return;
   Guard([this] { MainForm()->Show(); });

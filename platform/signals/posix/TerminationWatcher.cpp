@@ -50,6 +50,9 @@ struct TerminationWatcher::State {
 TerminationWatcher::TerminationWatcher() : state_(std::make_unique<State>()) {
   const sigset_t signals = TerminationSignals();
   ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  // A write to a closed pipe (stderr or stdout of a program whose reader went away) must fail
+  // with EPIPE, not end the process while the line may be keyed.
+  ::signal(SIGPIPE, SIG_IGN);
   state_->thread = std::thread([state = state_.get()] { state->Watch(); });
 }
 

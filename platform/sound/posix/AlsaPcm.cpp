@@ -1,12 +1,7 @@
 #include "platform/sound/posix/AlsaPcm.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "platform/sound/SoundError.h"
@@ -49,27 +44,6 @@ int PollTimeout(std::chrono::steady_clock::duration left) {
 }
 
 }  // namespace
-
-AlsaPcm::StopSignal::StopSignal() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (fd_ < 0) {
-    throw SoundError(std::string("cannot make the stop signal: ") + std::strerror(errno));
-  }
-}
-
-AlsaPcm::StopSignal::~StopSignal() { ::close(fd_); }
-
-// Only an atomic store and a write(2): safe from any thread while the player waits.
-void AlsaPcm::StopSignal::Raise() {
-  raised_ = true;
-  const uint64_t one = 1;
-  [[maybe_unused]] const auto written = ::write(fd_, &one, sizeof one);
-}
-
-void AlsaPcm::StopSignal::Wait(std::chrono::milliseconds timeout) const {
-  if (raised_) return;
-  pollfd descriptor = Descriptor();
-  ::poll(&descriptor, 1, static_cast<int>(timeout.count()));
-}
 
 AlsaPcm::AlsaPcm(const std::string& deviceName, const StreamFormat& format)
     : bytesPerFrame_(format.BytesPerFrame()), rate_(static_cast<unsigned>(format.rate)) {

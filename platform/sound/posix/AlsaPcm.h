@@ -1,9 +1,7 @@
 #pragma once
 
 #include <alsa/asoundlib.h>
-#include <poll.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -11,6 +9,7 @@
 
 #include "platform/sound/AudioOutput.h"
 #include "platform/sound/StreamFormat.h"
+#include "platform/sound/posix/StopSignal.h"
 
 // An ALSA playback stream, closed when destroyed. A device that stops taking sound part-way is
 // reported as failed rather than waited for without end. Every wait polls an eventfd beside the
@@ -30,29 +29,11 @@ class AlsaPcm : public AudioOutput {
   struct Closer {
     void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
   };
-  class StopSignal {
-   public:
-    StopSignal();
-    ~StopSignal();
-    StopSignal(const StopSignal&) = delete;
-    StopSignal& operator=(const StopSignal&) = delete;
-
-    void Raise();
-    bool Raised() const { return raised_; }
-    pollfd Descriptor() const { return {fd_, POLLIN, 0}; }
-    // Waits until raised or until the time has passed.
-    void Wait(std::chrono::milliseconds timeout) const;
-
-   private:
-    int fd_;
-    std::atomic<bool> raised_{false};
-  };
 
   void Open(const std::string& deviceName);
   void SetParameters(const StreamFormat& format);
   void WaitForRoom();
   void WaitUntilAlmostPlayed();
-  void KeepRunningOnceEmpty();
   void DrainTheRest();
   void Recover(int error);
   void DropIfStopped();

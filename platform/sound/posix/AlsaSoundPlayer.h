@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/sound/StreamingSoundPlayer.h"
-#include "platform/sound/posix/AlsaDevice.h"
+#include "platform/sound/posix/DefaultAudioDevice.h"
 
-// Plays on ALSA's default device.
+// Plays on ALSA's default device, or on the desktop's sound server where that is the default.
 class AlsaSoundPlayer : public SoundPlayer {
  public:
   AlsaSoundPlayer() = default;
@@ -16,6 +16,6 @@ class AlsaSoundPlayer : public SoundPlayer {
   std::string LastFailure() const override { return player_.LastFailure(); }
 
  private:
-  AlsaDevice device_;
+  DefaultAudioDevice device_;
   StreamingSoundPlayer player_{device_};
 };

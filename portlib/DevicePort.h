@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The registers of one real port, reached through a device of the system (ppdev, direct port
+// I/O). Every access can fail and then says why in the system's words; the route decides what
+// the operator is told.
+class DevicePort {
+ public:
+  virtual ~DevicePort() = default;
+
+  // How the port is reached, for messages: "ppdev /dev/parport0".
+  virtual std::string Way() const = 0;
+
+  virtual bool Read(uint16_t address, uint8_t& value, std::string& why) = 0;
+  virtual bool Write(uint16_t address, uint8_t value, std::string& why) = 0;
+
+  // Gives the port up; false, with the reason, when the system refused. No access follows.
+  virtual bool Release(std::string& why) = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "portlib/PortBank.h"
+
+// What a route says of itself, for tools that show the operator how each port is reached.
+struct RouteDescription {
+  // Reads and writes reach something: a real port, or a simulated one.
+  bool answers = false;
+  // The route and why it was taken: "ppdev /dev/parport0", "absent: ...", "busy: ...".
+  std::string text;
+};
+
+// The way one port base is reached: a real parallel port through the system's devices, a
+// simulated port, and whatever else can carry the PTT bit. Made when the base is first used
+// and kept until the library goes; it opens its device, tries again when that fails, and says
+// what happens through the library's diagnostics.
+class PortRoute : public PortBank {
+ public:
+  // Opens the route as an access would, then says how it stands.
+  virtual RouteDescription Describe() = 0;
+};

@@ -1,0 +1,16 @@
+#include "portlib/SystemOutput.h"
+
+#include <io.h>
+#include <windows.h>
+
+void WriteToStandardError(const std::string& line) {
+  const std::string text = line + "\n";
+  // A diagnostic that cannot be written has nowhere else to go.
+  [[maybe_unused]] const int written = ::_write(2, text.data(), static_cast<unsigned>(text.size()));
+}
+
+// Windows keeps no log that a program may append a line to without registering an event
+// source: the debugger output is where DebugView and debuggers show a program's messages.
+void WriteToSystemLog(Severity, const std::string& line) {
+  ::OutputDebugStringA((line + "\n").c_str());
+}

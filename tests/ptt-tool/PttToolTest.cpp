@@ -1,0 +1,298 @@
+// talmona-ptt run as the operator runs it: the built program beside the built port library,
+// against the simulated port and against ports that are absent (these machines have none).
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/portlib/TraceLines.h"
+#include "tests/support/TempFolder.h"
+
+// The capability header's constant, without pulling in libcap's headers.
+#ifndef CAP_SYS_RAWIO
+#define CAP_SYS_RAWIO 17
+#endif
+
+extern char** environ;
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Long enough for any machine to notice a hang; never reached when the tool is right.
+constexpr auto kHangGuard = 20s;
+
+// One run of the tool, its output kept in files of the test's folder.
+class ToolProcess {
+ public:
+  ToolProcess(const TempFolder& folder, const std::vector<std::string>& arguments,
+              const std::map<std::string, std::string>& settings,
+              const std::string& program = TALMONA_PTT_PATH)
+      : folder_(folder) {
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string variable = *entry;
+      if (variable.rfind("TALMONA_PORTIO_TRACE=", 0) == 0 || variable.rfind("LD_PRELOAD=", 0) == 0)
+        continue;
+      environment.push_back(variable);
+    }
+    for (const auto& [name, value] : settings) environment.push_back(name + "=" + value);
+    Start(words, environment);
+  }
+
+  ~ToolProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  void Signal(int signal) { ::kill(pid_, signal); }
+
+  // The exit status; -1 when the tool had to be killed, minus the signal when one ended it.
+  int Wait() {
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return -1;
+      std::this_thread::sleep_for(5ms);
+    }
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  }
+
+  std::string Out() const { return folder_.ReadFile("out"); }
+  std::string Err() const { return folder_.ReadFile("err"); }
+
+ private:
+  void Start(const std::vector<std::string>& words, const std::vector<std::string>& environment) {
+    std::vector<char*> argv;
+    for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+    const std::string out = folder_.Path() + "out";
+    const std::string err = folder_.Path() + "err";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // Never the real bus, even as root: without CAP_SYS_RAWIO direct port I/O is refused.
+      ::prctl(PR_CAPBSET_DROP, CAP_SYS_RAWIO, 0, 0, 0);
+      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+      ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+  }
+
+  const TempFolder& folder_;
+  pid_t pid_ = 0;
+};
+
+class PttToolTest : public ::testing::Test {
+ protected:
+  int Run(const std::vector<std::string>& arguments,
+          const std::map<std::string, std::string>& settings = {}) {
+    ToolProcess tool(folder, arguments, settings);
+    const int status = tool.Wait();
+    out = tool.Out();
+    err = tool.Err();
+    return status;
+  }
+
+  std::map<std::string, std::string> Simulated() const {
+    return {{"TALMONA_PORTIO_TRACE", tracePath}};
+  }
+
+  std::vector<std::string> TracedAccesses() const {
+    std::vector<TraceLine> lines;
+    const std::string text = folder.Exists("ptt.trace") ? folder.ReadFile("ptt.trace") : "";
+    EXPECT_TRUE(ParseTrace(text, lines)) << text;
+    return Accesses(lines);
+  }
+
+  // This machine has no parallel port of its own to be found.
+  static bool MachineHasAParallelPort() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/sys/dev/parport", error)) {
+      if (entry.path().filename().string().rfind("parport", 0) == 0) return true;
+    }
+    return false;
+  }
+
+  TempFolder folder;
+  const std::string tracePath = folder.Path() + "ptt.trace";
+  std::string out;
+  std::string err;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+TEST_F(PttToolTest, HelpExplainsTheCommandsTheRoutesAndTheExitStatuses) {
+  ASSERT_EQ(Run({"--help"}), 0);
+  EXPECT_THAT(out, AllOf(StartsWith("Usage: talmona-ptt [key PORT [SECONDS]]"),
+                         HasSubstr("talmona-ptt key PORT [SECONDS]"), HasSubstr("lp on Debian"),
+                         HasSubstr("TALMONA_PORTIO_TRACE"), HasSubstr("Exit status:"),
+                         HasSubstr("143 SIGTERM")));
+  EXPECT_EQ(err, "");
+}
+
+TEST_F(PttToolTest, WrongCommandLineSaysWhatIsWrongAndTouchesNoPort) {
+  EXPECT_EQ(Run({"key", "LPT9"}, Simulated()), 2);
+  EXPECT_EQ(err,
+            "talmona-ptt: \"LPT9\" is no port: LPT1, LPT2, LPT3 or a base like 0x378; "
+            "talmona-ptt --help says more\n");
+  EXPECT_FALSE(folder.Exists("ptt.trace"));
+}
+
+TEST_F(PttToolTest, ToolWithoutTheLibraryBesideItSaysSo) {
+  const std::string lonely = folder.Path() + "talmona-ptt";
+  std::filesystem::copy_file(TALMONA_PTT_PATH, lonely);
+  ToolProcess tool(folder, {}, Simulated(), lonely);
+  EXPECT_EQ(tool.Wait(), 3);
+  EXPECT_THAT(tool.Err(), StartsWith("talmona-ptt: the port library could not be loaded"));
+}
+
+TEST_F(PttToolTest, ListsTheSimulatedPortsWithTheirRouteAndPinSixteen) {
+  ASSERT_EQ(Run({}, Simulated()), 0) << err;
+  const std::string route =
+      "simulated: TALMONA_PORTIO_TRACE is set, so no transmitter is keyed; "
+      "every access is traced to " +
+      tracePath;
+  EXPECT_THAT(Lines(out), ElementsAre("LPT1 (0x378): " + route, "  pin 16: low (PTT off)",
+                                      "LPT2 (0x278): " + route, "  pin 16: low (PTT off)",
+                                      "LPT3 (0x3BC): " + route, "  pin 16: low (PTT off)"));
+  EXPECT_THAT(TracedAccesses(), ElementsAre("R 0x037A 0xCB", "R 0x027A 0xCB", "R 0x03BE 0xCB"))
+      << "listing writes nothing";
+}
+
+TEST_F(PttToolTest, ListsAbsentPortsWithWhyAndFailsWithASentence) {
+  if (MachineHasAParallelPort()) GTEST_SKIP() << "this machine has a parallel port";
+  ASSERT_EQ(Run({}), 1);
+  const auto lines = Lines(out);
+  ASSERT_EQ(lines.size(), 6u) << out;
+  EXPECT_THAT(lines[0], StartsWith("LPT1 (0x378): absent: the kernel publishes no parallel port "
+                                   "at 0x0378"));
+  EXPECT_EQ(lines[1], "  pin 16: unknown (the port does not answer)");
+  EXPECT_THAT(lines[4], StartsWith("LPT3 (0x3BC): absent: "));
+  EXPECT_THAT(Lines(err), ::testing::Contains("talmona-ptt: no parallel port answered; the "
+                                              "reason is given beside each port"));
+}
+
+TEST_F(PttToolTest, KeysTheSimulatedPortForTheTimeAndDropsIt) {
+  ASSERT_EQ(Run({"key", "LPT1", "0.3"}, Simulated()), 0) << err;
+  EXPECT_THAT(Lines(out), ElementsAre(StartsWith("LPT1 (0x378): simulated: "),
+                                      "LPT1: pin 16 high (PTT keyed) for 0.3 s; Ctrl+C drops it "
+                                      "at once",
+                                      StartsWith("LPT1: pin 16 low (PTT dropped) after 0.")));
+  std::vector<TraceLine> lines;
+  ASSERT_TRUE(ParseTrace(folder.ReadFile("ptt.trace"), lines));
+  std::vector<TraceLine> writes;
+  for (const auto& line : lines) {
+    if (line.access[0] == 'W') writes.push_back(line);
+  }
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0].access, "W 0x037A 0xCF");
+  EXPECT_EQ(writes[1].access, "W 0x037A 0xCB");
+  EXPECT_GE(writes[1].microseconds - writes[0].microseconds, 300'000u);
+}
+
+TEST_F(PttToolTest, KeyingAnAbsentPortFailsWithASentenceAndKeysNothing) {
+  if (MachineHasAParallelPort()) GTEST_SKIP() << "this machine has a parallel port";
+  ASSERT_EQ(Run({"key", "LPT2", "1"}), 1);
+  EXPECT_THAT(Lines(err), ::testing::Contains(StartsWith(
+                              "talmona-ptt: LPT2 did not answer, so nothing was keyed: absent: ")));
+  EXPECT_THAT(out, ::testing::Not(HasSubstr("pin 16 high")));
+}
+
+TEST_F(PttToolTest, LibraryMessagesReachTheSystemLogUnderTheProgramsName) {
+  const std::string logPath = folder.Path() + "syslog";
+  auto settings = Simulated();
+  settings["LD_PRELOAD"] = SYSLOG_RECORDER_PATH;
+  settings["SYSLOG_RECORDER_FILE"] = logPath;
+  ASSERT_EQ(Run({}, settings), 0) << err;
+  const std::string said =
+      "LPT1 (0x0378) is simulated, not a real port: TALMONA_PORTIO_TRACE "
+      "is set, so no transmitter is keyed; every access is traced to " +
+      tracePath;
+  // LOG_WARNING is 4; one line per port, as on stderr.
+  EXPECT_THAT(Lines(folder.ReadFile("syslog")),
+              ElementsAre("openlog talmona-ptt", "4 portio: " + said,
+                          StartsWith("4 portio: LPT2 (0x0278) is simulated"),
+                          StartsWith("4 portio: LPT3 (0x03BC) is simulated")));
+  EXPECT_THAT(Lines(err), ::testing::Contains("portio: " + said));
+}
+
+struct RequestCase {
+  const char* name;
+  int signal;
+  int status;
+};
+
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
+class PttToolRequest : public PttToolTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(PttToolRequest, DropsTheLineAtOnceAndEnds) {
+  ToolProcess tool(folder, {"key", "LPT1", "60"}, Simulated());
+  const auto keyed = [this] {
+    const auto accesses = TracedAccesses();
+    return std::find(accesses.begin(), accesses.end(), "W 0x037A 0xCF") != accesses.end();
+  };
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  while (!keyed() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(keyed()) << tool.Err();
+  // The trace's clock is the monotonic one, as steady_clock is on Linux.
+  const auto signalled = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+  tool.Signal(GetParam().signal);
+  EXPECT_EQ(tool.Wait(), GetParam().status) << tool.Err();
+
+  std::vector<TraceLine> lines;
+  ASSERT_TRUE(ParseTrace(folder.ReadFile("ptt.trace"), lines));
+  const TraceLine* lastWrite = nullptr;
+  for (const auto& line : lines) {
+    if (line.access[0] == 'W') lastWrite = &line;
+  }
+  ASSERT_NE(lastWrite, nullptr);
+  EXPECT_EQ(lastWrite->access, "W 0x037A 0xCB");
+  EXPECT_THAT(tool.Out(), HasSubstr("on a request to end"));
+  std::cout << GetParam().name << ": line dropped "
+            << (static_cast<int64_t>(lastWrite->microseconds) - signalled) << " us after the "
+            << "signal\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, PttToolRequest,
+                         ::testing::Values(RequestCase{"Sigterm", SIGTERM, 143},
+                                           RequestCase{"CtrlC", SIGINT, 130},
+                                           RequestCase{"ClosedTerminal", SIGHUP, 129}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
