@@ -19,10 +19,12 @@ constexpr int kMaxRecoveriesInARow = 8;
 // that is never started); waiting on would keep the transmitter keyed for good. Sound servers
 // may take their clients' data in blocks of up to two seconds, so this is well above that.
 constexpr std::chrono::milliseconds kStall{5000};
-// The end of a message is waited for, stoppably, until the buffer holds this much; the drain
-// that plays the rest cannot be stopped, so a stop right at the end takes this long, and on a
-// sound server also the server's own latency.
-constexpr std::chrono::milliseconds kDrainedTail{20};
+// The end of a message is waited for, stoppably, until the buffer holds no more than a period
+// and this much; the drain plays the rest, unstoppably. Not less: a sound server behind ALSA
+// takes the buffer a period at a time, and drained with less than a period left it plays the
+// rest only after an underrun (measured on PulseAudio: the line stayed keyed some 60 ms beyond
+// the sound).
+constexpr std::chrono::milliseconds kTailBeyondAPeriod{20};
 
 snd_pcm_format_t AlsaFormat(SampleType type) {
   switch (type) {
@@ -134,8 +136,8 @@ void AlsaPcm::Drain() {
 
 void AlsaPcm::Stop() { stop_.Raise(); }
 
-// Sleeps, stoppably, until the stream's buffer holds no more than the tail, then leaves the
-// rest to the drain. Not by the device's count of the frames still to play: a sound server takes
+// Sleeps, stoppably, until the stream's buffer holds no more than its last period and a little,
+// then leaves the rest to the drain. Not by the device's count of the frames still to play: a sound server takes
 // the buffer ahead of what it plays and reports an underrun once it has all of it, and a drain
 // after that drops the tail the server still had to play.
 void AlsaPcm::WaitUntilAlmostPlayed() {
@@ -144,7 +146,8 @@ void AlsaPcm::WaitUntilAlmostPlayed() {
   snd_pcm_uframes_t bufferFrames = 0;
   snd_pcm_uframes_t periodFrames = 0;
   if (snd_pcm_get_params(pcm_.get(), &bufferFrames, &periodFrames) < 0) return;
-  const auto tailFrames = static_cast<snd_pcm_sframes_t>(rate_ * kDrainedTail.count() / 1000);
+  const auto tailFrames = static_cast<snd_pcm_sframes_t>(
+      periodFrames + rate_ * static_cast<unsigned>(kTailBeyondAPeriod.count()) / 1000);
   snd_pcm_sframes_t previous = 0;
   auto lastProgress = std::chrono::steady_clock::now();
   while (!stop_.Raised()) {
