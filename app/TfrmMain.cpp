@@ -5,6 +5,7 @@
 #include "core/PttBit.h"
 #include "config/TfrmConfig.h"
 #include "platform/forms/TApplication.h"
+#include "platform/forms/TBusyWait.h"
 #include "portio/PortIONames.h"
 #include "settings/SettingsStore.h"
 
@@ -105,8 +106,11 @@ void TfrmMain::FormKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
 void TfrmMain::MessageButtonClick(TObject* Sender) {
   for (int slot = 0; slot < kMessageSlotCount; ++slot) {
     if (MsgButtons[slot] != Sender) continue;
-    KeyingSequence(line_, services_.sound, services_.clock, Application->Dialogs())
-        .Run(FilePaths[slot], PTTSetup, PortAddress);
+    // The window takes no input while the message plays but Escape, which stops it.
+    TBusyWait::Run([&](StoppableWait& waits) {
+      KeyingSequence(line_, services_.sound, services_.clock, Application->Dialogs(), waits)
+          .Run(FilePaths[slot], PTTSetup, PortAddress);
+    });
     return;
   }
 }

@@ -6,6 +6,8 @@
 //     transmitter gets it: from the PTT bit set (the port library's trace) to the first sample
 //     out of the sink (its monitor, recorded meanwhile), and from the last sample out to the bit
 //     cleared, on the same monotonic clock; beside paplay and aplay keyed the same way.
+//  3. On the same device, a 5 s message stopped half a second after the keying, as Escape stops
+//     it: from the stop to the last sample out of the sink and to the bit cleared.
 // The files are 16-bit stereo at 44.1 kHz, the heaviest common case of a recorded message.
 #include <signal.h>
 #include <stdlib.h>
@@ -164,7 +166,7 @@ void MeasureUnpaced(const std::string& folder) {
 class CommandPlayer : public SoundPlayer {
  public:
   explicit CommandPlayer(std::vector<std::string> command) : command_(std::move(command)) {}
-  bool PlaySync(const std::string& path) override {
+  bool PlaySync(const std::string& path, std::stop_token = {}) override {
     const pid_t pid = ::fork();
     if (pid == 0) {
       std::vector<char*> argv;
@@ -194,18 +196,21 @@ struct PacedPlayer {
   SoundPlayer& player;
 };
 
-void MeasurePaced(const std::string& folder) {
-  std::printf(
-      "\nPaced device (PulseAudio null sink, heard on its monitor), 3 s message keyed on the "
-      "simulated LPT1 with no delay:\n"
-      "  lead: PTT bit set -> first sample out of the sink; tail: last sample out -> PTT bit "
-      "cleared\n");
+// Runs the measurement on a PulseAudio null sink of the benchmark's own, the server that
+// PULSE_SERVER names meanwhile; says so when there can be none.
+template <class Measurement>
+void OnPacedDevice(const std::string& folder, const Measurement& measure) {
   PulseNullSink server(folder);
   if (!server.Running()) {
     std::printf("  skipped: %s\n", server.Failure().c_str());
     return;
   }
   ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+  measure(SinkUnderTest{server.Server(), PulseNullSink::MonitorSource()});
+  ::unsetenv("PULSE_SERVER");
+}
+
+void MeasurePaced(const std::string& folder, const SinkUnderTest& sink) {
   const std::string path = folder + "/tone-3.wav";
   WriteTone(path, 3);
   AlsaSoundPlayer talmona;
@@ -217,7 +222,6 @@ void MeasurePaced(const std::string& folder) {
       {"paplay", "type pulse", paplay},
       {"aplay, through ALSA", "type pulse", aplay},
   };
-  const SinkUnderTest sink{server.Server(), PulseNullSink::MonitorSource()};
   for (const auto& [name, alsaDefault, player] : players) {
     AlsaTestConfig config(folder, alsaDefault);
     std::vector<double> leads, tails;
@@ -238,7 +242,38 @@ void MeasurePaced(const std::string& folder) {
         *std::min_element(tails.begin(), tails.end()),
         *std::max_element(tails.begin(), tails.end()));
   }
-  ::unsetenv("PULSE_SERVER");
+}
+
+void MeasureStop(const std::string& folder, const SinkUnderTest& sink) {
+  const std::string path = folder + "/tone-5.wav";
+  WriteTone(path, 5);
+  AlsaSoundPlayer talmona;
+  const std::pair<const char*, const char*> routes[] = {
+      {"Talmona, to the server", "type pulse"},
+      {"Talmona, through ALSA", "type plug\nslave.pcm { type pulse }"},
+  };
+  for (const auto& [name, alsaDefault] : routes) {
+    AlsaTestConfig config(folder, alsaDefault);
+    std::vector<double> toLastSound, toRelease;
+    for (int run = 1; run <= 5; ++run) {
+      const KeyingAsHeard heard = KeyAndListen(talmona, path, sink, PORTIO_LIBRARY_PATH, folder,
+                                               std::chrono::milliseconds(500));
+      if (!heard.failure.empty() || !heard.played) {
+        std::printf("  %-24s run %d: FAILED %s\n", name, run, heard.failure.c_str());
+        continue;
+      }
+      toLastSound.push_back(heard.StopToLastSoundMs());
+      toRelease.push_back(heard.StopToReleaseMs());
+    }
+    if (toLastSound.empty()) continue;
+    std::printf(
+        "  %-24s last sample out median %+6.1f ms (%+6.1f to %+6.1f), bit cleared median %6.1f "
+        "ms (%6.1f to %6.1f)\n",
+        name, Median(toLastSound), *std::min_element(toLastSound.begin(), toLastSound.end()),
+        *std::max_element(toLastSound.begin(), toLastSound.end()), Median(toRelease),
+        *std::min_element(toRelease.begin(), toRelease.end()),
+        *std::max_element(toRelease.begin(), toRelease.end()));
+  }
 }
 
 }  // namespace
@@ -248,7 +283,16 @@ int main(int argc, char** argv) {
   std::string folder = (std::filesystem::temp_directory_path() / "talmona-bench-XXXXXX").string();
   if (::mkdtemp(folder.data()) == nullptr) return 1;
   MeasureUnpaced(folder);
-  MeasurePaced(folder);
+  std::printf(
+      "\nPaced device (PulseAudio null sink, heard on its monitor), 3 s message keyed on the "
+      "simulated LPT1 with no delay:\n"
+      "  lead: PTT bit set -> first sample out of the sink; tail: last sample out -> PTT bit "
+      "cleared\n");
+  OnPacedDevice(folder, [&](const SinkUnderTest& sink) { MeasurePaced(folder, sink); });
+  std::printf(
+      "\nThe same device, a 5 s message keyed with no delay and stopped 0.5 s after the keying:\n"
+      "  stop -> last sample out of the sink, and stop -> PTT bit cleared\n");
+  OnPacedDevice(folder, [&](const SinkUnderTest& sink) { MeasureStop(folder, sink); });
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -41,6 +41,9 @@ class TApplication : public TComponent {
   // Shows the main form and dispatches events until it is closed.
   void Run();
   void Terminate();
+  // From Terminate until the message loop has ended, which it does once the handler running
+  // returns.
+  bool Terminating() const { return terminating_; }
   // The same from a thread other than the GUI thread: the loop ends once it next runs.
   void TerminateFromAnyThread();
 
@@ -62,6 +65,7 @@ class TApplication : public TComponent {
   DialogService* dialogs_;
   std::string title_;
   std::vector<TForm*> forms_;
+  bool terminating_ = false;
 };
 
 // The one application object, as the forms reach it.

@@ -8,6 +8,7 @@
 #include "app/KeyingSequence.h"
 #include "platform/clock/Clock.h"
 #include "tests/sound/SinkMonitor.h"
+#include "tests/support/InlineWait.h"
 #include "tests/support/TracedPortLibrary.h"
 
 namespace {
@@ -60,7 +61,8 @@ void FindSound(const SinkMonitor& monitor, KeyingAsHeard& result) {
 }  // namespace
 
 KeyingAsHeard KeyAndListen(SoundPlayer& player, const std::string& wav, const SinkUnderTest& sink,
-                           const std::string& portLibrary, const std::string& folder) {
+                           const std::string& portLibrary, const std::string& folder,
+                           std::optional<KeyingAsHeard::Clock::duration> stopAfter) {
   KeyingAsHeard result;
   static int run = 0;
   TracedPortLibrary port(portLibrary, folder + "/ptt-" + std::to_string(++run) + ".trace");
@@ -75,7 +77,17 @@ KeyingAsHeard KeyAndListen(SoundPlayer& player, const std::string& wav, const Si
   }
   KeyedLineGuard line(port);
   NoDialogs dialogs;
-  KeyingSequence(line, player, DefaultClock(), dialogs).Run(wav, {true, 0, "LPT1"}, 0x378);
+  InlineWait waits;
+  std::thread stopper;
+  if (stopAfter) {
+    stopper = std::thread([&] {
+      std::this_thread::sleep_for(*stopAfter);
+      result.stopped = KeyingAsHeard::Clock::now();
+      waits.stop.request_stop();
+    });
+  }
+  KeyingSequence(line, player, DefaultClock(), dialogs, waits).Run(wav, {true, 0, "LPT1"}, 0x378);
+  if (stopper.joinable()) stopper.join();
   result.played = dialogs.shown.empty();
   std::this_thread::sleep_for(kListenAfterDrop);
   monitor.Stop();

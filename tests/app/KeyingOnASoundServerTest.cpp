@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <optional>
 #include <ostream>
 
 #include "platform/sound/posix/AlsaSoundPlayer.h"
@@ -42,22 +45,36 @@ const Route kRoutes[] = {
 
 void PrintTo(const Route& route, std::ostream* out) { *out << route.name; }
 
-class KeyingOnASoundServer : public testing::TestWithParam<Route> {};
+// A second of tone keyed and played on a sound server of the test's own, by the route asked for.
+class KeyingOnASoundServer : public testing::TestWithParam<Route> {
+ protected:
+  void SetUp() override {
+    server.emplace(folder.Path());
+    if (!server->Running()) GTEST_SKIP() << "no PulseAudio server: " << server->Failure();
+    ::setenv("PULSE_SERVER", server->Server().c_str(), 1);
+    sink = {server->Server(), PulseNullSink::MonitorSource()};
+    config.emplace(folder.Path(), GetParam().alsaDefault);
+    tone = Tone(sink);
+    folder.WriteFile("tone.wav", PcmWav16(tone, sink.channels, sink.rate));
+  }
+  void TearDown() override { ::unsetenv("PULSE_SERVER"); }
+
+  KeyingAsHeard KeyAndListenToTheTone(
+      std::optional<KeyingAsHeard::Clock::duration> stopAfter = {}) {
+    return KeyAndListen(player, folder.Path() + "tone.wav", sink, PORTIO_LIBRARY_PATH,
+                        folder.Path(), stopAfter);
+  }
+
+  TempFolder folder;
+  std::optional<PulseNullSink> server;
+  std::optional<AlsaTestConfig> config;
+  SinkUnderTest sink;
+  std::vector<int16_t> tone;
+  AlsaSoundPlayer player;
+};
 
 TEST_P(KeyingOnASoundServer, EverySampleOfTheMessageLeavesTheSinkWhileTheLineIsKeyed) {
-  TempFolder folder;
-  PulseNullSink server(folder.Path());
-  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
-  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
-  AlsaTestConfig config(folder.Path(), GetParam().alsaDefault);
-  const SinkUnderTest sink{server.Server(), PulseNullSink::MonitorSource()};
-  const auto tone = Tone(sink);
-  folder.WriteFile("tone.wav", PcmWav16(tone, sink.channels, sink.rate));
-  AlsaSoundPlayer player;
-
-  const KeyingAsHeard heard =
-      KeyAndListen(player, folder.Path() + "tone.wav", sink, PORTIO_LIBRARY_PATH, folder.Path());
-  ::unsetenv("PULSE_SERVER");
+  const KeyingAsHeard heard = KeyAndListenToTheTone();
 
   ASSERT_EQ(heard.failure, "");
   EXPECT_TRUE(heard.played) << player.LastFailure();
@@ -70,6 +87,20 @@ TEST_P(KeyingOnASoundServer, EverySampleOfTheMessageLeavesTheSinkWhileTheLineIsK
   EXPECT_GE(heard.TailMs(), -kMonitorResolutionMs) << "the line dropped before the last sample";
   std::printf("keyed %.1f ms before the first sample; dropped %.1f ms after the last\n",
               heard.LeadMs(), heard.TailMs());
+}
+
+// Stopped as Escape stops it: the sink played the start of the message, unchanged, and nothing
+// after the line dropped.
+TEST_P(KeyingOnASoundServer, AStoppedMessageEndsOnTheSinkBeforeTheLineDrops) {
+  const KeyingAsHeard heard = KeyAndListenToTheTone(std::chrono::milliseconds(300));
+
+  ASSERT_EQ(heard.failure, "");
+  EXPECT_TRUE(heard.played) << player.LastFailure();
+  EXPECT_LT(heard.heard.size(), tone.size());
+  EXPECT_TRUE(std::equal(heard.heard.begin(), heard.heard.end(), tone.begin()));
+  EXPECT_GE(heard.TailMs(), -kMonitorResolutionMs) << "sound went out after the line dropped";
+  std::printf("stopped: last sample out %.1f ms after the stop, line dropped %.1f ms after it\n",
+              heard.StopToLastSoundMs(), heard.StopToReleaseMs());
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, KeyingOnASoundServer, testing::ValuesIn(kRoutes),

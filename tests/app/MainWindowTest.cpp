@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "about/TfrmAbout.h"
@@ -228,19 +229,72 @@ TEST_F(MainWindowTest, AltF4ClosesTheWindowWithoutPlaying) {
   EXPECT_FALSE(main->Showing());
 }
 
+// From the player's thread, as the operator types and clicks while the message plays.
+void PostKeys(QWidget* target, std::initializer_list<Qt::Key> keys) {
+  for (const Qt::Key key : keys) {
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+  }
+}
+
+void PostClick(QWidget* target) {
+  const QPointF middle(target->width() / 2.0, target->height() / 2.0);
+  const QPointF global = target->mapToGlobal(middle);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QApplication::postEvent(
+        target, new QMouseEvent(type, middle, global, Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton)
+                                                                 : Qt::MouseButtons(Qt::NoButton),
+                                Qt::NoModifier));
+  }
+}
+
 TEST_F(MainWindowTest, InputDuringAMessageWaitsAndRunsInOrderAfterIt) {
-  Start();
+  std::string settings = kDistinctPaths;
+  settings.replace(settings.find("PTTPort=None"), 12, "PTTPort=LPT1");
+  Start(settings.c_str());
+  port.Set(0x37A, 0xCB);
   ShowAndFocus(main->MsgButtons[0]);
+  QWidget* focus = FocusWidget();
+  QWidget* sixth = main->MsgButtons[5]->Native().widget;
+  std::vector<size_t> writesBefore;
   player.whilePlaying = [&] {
+    writesBefore.push_back(static_cast<size_t>(std::count_if(
+        port.accesses.begin(), port.accesses.end(), [](const auto& a) { return a[0] == 'W'; })));
     if (player.played.size() != 1) return;
-    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F3}) {
-      QApplication::postEvent(FocusWidget(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-    }
+    PostKeys(focus, {Qt::Key_F2});
+    PostClick(sixth);
+    PostKeys(focus, {Qt::Key_F3});
   };
   Press(Qt::Key_F1);
-  EXPECT_EQ(player.played, Strings{"/m/0.wav"});
-  QApplication::processEvents();
-  EXPECT_EQ(player.played, (Strings{"/m/0.wav", "/m/1.wav", "/m/2.wav"}));
+  EXPECT_EQ(player.played, (Strings{"/m/0.wav", "/m/1.wav", "/m/5.wav", "/m/2.wav"}));
+  // One after the other: each message keyed once the one before it had released the line.
+  EXPECT_EQ(writesBefore, (std::vector<size_t>{1, 3, 5, 7}));
+}
+
+TEST_F(MainWindowTest, EscapeStopsTheMessageAndDropsTheInputMadeBeforeIt) {
+  Start(
+      "filepath0=/m/0.wav\r\nfilepath1=/m/1.wav\r\nfilepath2=/m/2.wav\r\nPTTPort=LPT1\r\n"
+      "PTTDelay=0\r\n");
+  port.Set(0x37A, 0xCB);
+  port.accesses.clear();  // the port opened at start-up
+  ShowAndFocus(main->MsgButtons[0]);
+  QWidget* focus = FocusWidget();
+  player.whilePlaying = [&] {
+    if (player.played.size() != 1) return;
+    PostKeys(focus, {Qt::Key_F2, Qt::Key_Escape, Qt::Key_F3});
+    player.PlayUntilStopped();
+  };
+  Press(Qt::Key_F1);
+  EXPECT_EQ(player.played, (Strings{"/m/0.wav", "/m/2.wav"}));
+  EXPECT_EQ(player.stoppedPlays, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(dialogs.messages.empty());
+  // Each keyed and released on its own, the stopped one as after a sound.
+  const Strings keyedAndReleased{"R 037A CB", "R 037A CB", "W 037A CF",
+                                 "R 037A CF", "R 037A CF", "W 037A CB"};
+  Strings both = keyedAndReleased;
+  both.insert(both.end(), keyedAndReleased.begin(), keyedAndReleased.end());
+  EXPECT_EQ(port.accesses, both);
 }
 
 TEST_F(MainWindowTest, ReleaseFailureReachesTheApplicationsHandler) {

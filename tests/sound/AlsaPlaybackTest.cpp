@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <ostream>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -197,6 +198,54 @@ TEST_F(SoundServerPlaybackTest, PlaybackOnAPacedDeviceLastsAtLeastTheSound) {
   // Only a lower bound: a slow machine may take longer, never less.
   EXPECT_GE(elapsed, std::chrono::milliseconds(990));
 }
+
+// A stop from another thread, in the stream's writing or in its drain (a sound shorter than the
+// buffer is in the buffer whole), on both ways to a sound server, ends the call long before the
+// sound would have: only that is asserted, the stop's own time is bench_playback's.
+struct PacedStop {
+  const char* name;
+  const char* alsaDefault;
+  double soundSeconds;
+  std::chrono::milliseconds stopAfter;
+};
+
+void PrintTo(const PacedStop& c, std::ostream* out) { *out << c.name; }
+
+class PacedStopTest : public SoundServerPlaybackTest,
+                      public testing::WithParamInterface<PacedStop> {};
+
+TEST_P(PacedStopTest, AStopEndsThePlaybackAtOnceWithoutAFailure) {
+  const std::string wav = folder.Path() + "message.wav";
+  Sox("-r 44100 -c 2 -b 16 -e signed-integer", wav, GetParam().soundSeconds);
+  AlsaTestConfig config(folder.Path(), GetParam().alsaDefault);
+  SinkMonitor listener(server->Server(), PulseNullSink::MonitorSource(), 44100, 2);
+  ASSERT_TRUE(listener.Running()) << listener.Failure();
+
+  std::stop_source stop;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(GetParam().stopAfter);
+    stop.request_stop();
+  });
+  const bool played = player.PlaySync(wav, stop.get_token());
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  stopper.join();
+
+  EXPECT_TRUE(played) << player.LastFailure();
+  EXPECT_LT(elapsed, std::chrono::duration<double>(GetParam().soundSeconds));
+}
+
+constexpr const char* kToTheServer = "type pulse";
+constexpr const char* kThroughAlsa = "type plug\nslave.pcm { type pulse }";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, PacedStopTest,
+    testing::Values(
+        PacedStop{"ToTheServerWhileWriting", kToTheServer, 4.0, std::chrono::milliseconds(500)},
+        PacedStop{"ToTheServerInTheDrain", kToTheServer, 0.45, std::chrono::milliseconds(100)},
+        PacedStop{"ThroughAlsaWhileWriting", kThroughAlsa, 4.0, std::chrono::milliseconds(500)},
+        PacedStop{"ThroughAlsaInTheDrain", kThroughAlsa, 0.45, std::chrono::milliseconds(100)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What `pactl list sink-inputs` says of the server's playback streams.
 std::string SinkInputs() {

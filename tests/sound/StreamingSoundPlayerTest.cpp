@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stop_token>
 
 #include "platform/sound/StreamingSoundPlayer.h"
 #include "tests/sound/RecordingAudioDevice.h"
@@ -71,6 +72,53 @@ TEST_F(StreamingSoundPlayerTest, ADeviceFailingMidwayStopsThePlaybackAndClosesTh
   EXPECT_EQ(device.drains, 0);
   EXPECT_EQ(device.openOutputs, 0);
   EXPECT_NE(player.LastFailure().find("device unplugged"), std::string::npos);
+}
+
+// A stop is what the operator asked for: no failure, no drain, and nothing more handed to the
+// device once it came, wherever it came.
+struct StopCase {
+  const char* name;
+  int atWrite;         // the write in progress when the stop comes; 0: before the call
+  size_t framesTaken;  // what the device had been given by then
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class StopTest : public StreamingSoundPlayerTest, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopTest, EndsThePlaybackAtOnceWithoutAFailure) {
+  folder.WriteFile("long.wav", PcmWav16(Ramp(4 * StreamingSoundPlayer::kChunkFrames), 1, 8000));
+  std::stop_source stop;
+  if (GetParam().atWrite == 0) stop.request_stop();
+  device.hookAtWrite = GetParam().atWrite;
+  device.atWrite = [&] { stop.request_stop(); };
+
+  EXPECT_TRUE(player.PlaySync(folder.Path() + "long.wav", stop.get_token()));
+
+  EXPECT_EQ(device.bytes.size() / 2, GetParam().framesTaken);
+  EXPECT_EQ(device.drains, 0);
+  EXPECT_EQ(device.callsAfterStop, 0);
+  EXPECT_EQ(device.openOutputs, 0);
+  EXPECT_EQ(player.LastFailure(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StopTest,
+    testing::Values(StopCase{"BeforeTheCall", 0, 0}, StopCase{"InTheFirstWrite", 1, 0},
+                    StopCase{"InTheThirdWrite", 3, 2 * StreamingSoundPlayer::kChunkFrames}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StreamingSoundPlayerTest, AStopInTheDrainEndsItBeforeTheFileIsJudged) {
+  // Cut short, which would fail once played out: the operator stopped it first.
+  folder.WriteFile("cut.wav", PcmWav16(Ramp(1000), 1, 8000).substr(0, 44 + 600 * 2));
+  std::stop_source stop;
+  device.atDrain = [&] { stop.request_stop(); };
+
+  EXPECT_TRUE(player.PlaySync(folder.Path() + "cut.wav", stop.get_token()));
+
+  EXPECT_EQ(device.bytes.size() / 2, 600u);
+  EXPECT_EQ(device.drains, 0);
+  EXPECT_EQ(player.LastFailure(), "");
 }
 
 struct BadFile {

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/forms/TForm.h"
+#include "platform/forms/qt/HeldInputFilter.h"
 #include "platform/forms/qt/KeyRouter.h"
 #include "platform/forms/qt/QtDialogService.h"
 
@@ -11,9 +12,11 @@ struct NativeApplication {
     // Only the main form ends the program, not the last window that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
     app.installEventFilter(&keys);
+    app.installEventFilter(&held);
   }
   QApplication app;
   KeyRouter keys;
+  HeldInputFilter held;
 };
 
 TApplication::TApplication(int& argc, char** argv)
@@ -39,13 +42,17 @@ void TApplication::Run() {
   if (MainForm() == nullptr) return;
   Guard([this] { MainForm()->Show(); });
   native_->app.exec();
+  terminating_ = false;
 }
 
 // exit(), not quit(): Qt's quit() first asks every window to close and gives up when one
 // refuses, and the forms' windows refuse the platform's close to decide for themselves.
-void TApplication::Terminate() { QCoreApplication::exit(0); }
+void TApplication::Terminate() {
+  terminating_ = true;
+  QCoreApplication::exit(0);
+}
 
 void TApplication::TerminateFromAnyThread() {
-  QMetaObject::invokeMethod(&native_->app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(&native_->app, [this] { Terminate(); }, Qt::QueuedConnection);
 }
 

@@ -10,7 +10,9 @@ class AlsaSoundPlayer : public SoundPlayer {
   AlsaSoundPlayer(const AlsaSoundPlayer&) = delete;
   AlsaSoundPlayer& operator=(const AlsaSoundPlayer&) = delete;
 
-  bool PlaySync(const std::string& path) override { return player_.PlaySync(path); }
+  bool PlaySync(const std::string& path, std::stop_token stop = {}) override {
+    return player_.PlaySync(path, stop);
+  }
   std::string LastFailure() const override { return player_.LastFailure(); }
 
  private:

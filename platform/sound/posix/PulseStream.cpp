@@ -58,6 +58,7 @@ void PulseStream::StreamUnref::operator()(pa_stream* stream) const {
 PulseStream::PulseStream(const StreamFormat& format, const std::string& sink)
     : loop_(pa_mainloop_new()), bytesPerFrame_(format.BytesPerFrame()) {
   if (!loop_) throw SoundError("cannot start the sound server's client");
+  pa_mainloop_set_poll_func(loop_.get(), &PulseStream::PollWithStop, this);
   Connect();
   OpenStream(format, sink);
 }
@@ -119,7 +120,7 @@ void PulseStream::OpenStream(const StreamFormat& format, const std::string& sink
 
 void PulseStream::Write(const void* frames, size_t count) {
   const auto* bytes = static_cast<const std::byte*>(frames);
-  while (count > 0) {
+  while (count > 0 && !stop_.Raised()) {
     const size_t room = pa_stream_writable_size(stream_.get());
     if (room == static_cast<size_t>(-1)) Fail("the sound server failed");
     const size_t fit = std::min(count, room / bytesPerFrame_);
@@ -137,13 +138,17 @@ void PulseStream::Write(const void* frames, size_t count) {
 }
 
 void PulseStream::WaitForRoom() {
-  if (!RunUntil([&] { return pa_stream_writable_size(stream_.get()) >= bytesPerFrame_; },
-                kStallTime)) {
+  if (!RunUntil(
+          [&] {
+            return stop_.Raised() || pa_stream_writable_size(stream_.get()) >= bytesPerFrame_;
+          },
+          kStallTime)) {
     throw SoundError("the sound server stopped taking sound");
   }
 }
 
 void PulseStream::Drain() {
+  if (stop_.Raised()) return;
   // The server acknowledges the drain once the sink has played the stream's last sample.
   struct Outcome {
     bool done = false;
@@ -160,16 +165,32 @@ void PulseStream::Drain() {
   if (operation == nullptr) Fail("cannot wait for the sound server");
   bool done = false;
   try {
-    done = RunUntil([&] { return outcome.done; }, kBufferTime + kStallTime);
+    done = RunUntil([&] { return outcome.done || stop_.Raised(); }, kBufferTime + kStallTime);
   } catch (...) {
     pa_operation_cancel(operation);
     pa_operation_unref(operation);
     throw;
   }
-  if (!done) pa_operation_cancel(operation);
+  if (!outcome.done) pa_operation_cancel(operation);
   pa_operation_unref(operation);
+  if (stop_.Raised()) return;
   if (!done) throw SoundError("the sound server did not play the end of the sound");
   if (!outcome.success) Fail("the sound server failed at the end");
+}
+
+void PulseStream::Stop() { stop_.Raise(); }
+
+// The main loop's poll, with the stop signal beside its descriptors; a poll woken by the stop
+// alone tells the loop nothing happened.
+int PulseStream::PollWithStop(pollfd* descriptors, unsigned long count, int timeout, void* self) {
+  auto& stream = *static_cast<PulseStream*>(self);
+  std::vector<pollfd>& polled = stream.polled_;
+  polled.assign(descriptors, descriptors + count);
+  polled.push_back(stream.stop_.Descriptor());
+  const int ready = ::poll(polled.data(), polled.size(), timeout);
+  if (ready <= 0) return ready;
+  std::copy_n(polled.begin(), count, descriptors);
+  return polled.back().revents != 0 ? ready - 1 : ready;
 }
 
 bool PulseStream::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

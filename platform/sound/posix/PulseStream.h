@@ -1,5 +1,6 @@
 #pragma once
 
+#include <poll.h>
 #include <pulse/context.h>
 #include <pulse/mainloop.h>
 #include <pulse/stream.h>
@@ -9,10 +10,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sound/AudioOutput.h"
 #include "platform/sound/SoundError.h"
 #include "platform/sound/StreamFormat.h"
+#include "platform/sound/posix/StopSignal.h"
 
 // No sound server answers at all (nothing listens where the client looks for one), as opposed
 // to a server that is there and fails.
@@ -25,7 +28,10 @@ class SoundServerUnreachable : public SoundError {
 // service. The client and the stream both carry the name "Talmona", so the desktop's mixer
 // lists the messages by that name and remembers the device the operator sent them to. The
 // client's main loop runs on the calling thread, inside the calls, and every wait is bounded:
-// a server that stops answering is reported instead of keeping the transmitter keyed.
+// a server that stops answering is reported instead of keeping the transmitter keyed. The
+// loop's poll takes a stop signal among its descriptors, so that Stop, from another thread,
+// ends a wait at once (the main loop's own wake-up is lost when it comes between two polls);
+// the stream, disconnected when it goes, takes what the server still holds of it along.
 class PulseStream : public AudioOutput {
  public:
   static constexpr const char* kName = "Talmona";
@@ -41,6 +47,7 @@ class PulseStream : public AudioOutput {
 
   void Write(const void* frames, size_t count) override;
   void Drain() override;
+  void Stop() override;
 
  private:
   struct MainloopFree {
@@ -60,10 +67,13 @@ class PulseStream : public AudioOutput {
   // connection or the stream has failed.
   bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
   void CheckHealthy();
+  static int PollWithStop(pollfd* descriptors, unsigned long count, int timeout, void* self);
   [[noreturn]] void Fail(const std::string& what);
 
   std::unique_ptr<pa_mainloop, MainloopFree> loop_;
   std::unique_ptr<pa_context, ContextUnref> context_;
   std::unique_ptr<pa_stream, StreamUnref> stream_;
   size_t bytesPerFrame_ = 0;
+  StopSignal stop_;
+  std::vector<pollfd> polled_;
 };

@@ -4,12 +4,17 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "platform/forms/TApplication.h"
+#include "platform/forms/TBusyWait.h"
 #include "platform/forms/TButton.h"
 #include "platform/forms/TCheckBox.h"
 #include "platform/forms/TEdit.h"
@@ -143,6 +148,31 @@ TEST_F(Win32FormTest, FunctionKeyOnAFocusedButtonReachesTheFormThroughTheMessage
   EXPECT_EQ(keys, std::vector<uint16_t>{VK_F3});
   EXPECT_EQ(sender, form.get());
   EXPECT_TRUE(clicked.empty());
+}
+
+// Keys made while busy work waits reach the form once the work is over, in order, but for those
+// before an Escape, which stops the work.
+TEST_F(Win32FormTest, BusyWorkHoldsTheKeysMadeMeanwhileAndEscapeDropsThoseBeforeIt) {
+  form->KeyPreview = true;
+  std::vector<uint16_t> keys;
+  form->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { keys.push_back(key); };
+  buttons[0]->SetFocus();
+  bool stopped = false;
+  std::vector<uint16_t> keysDuringTheWork;
+  TBusyWait::Run([&](StoppableWait& waits) {
+    waits.Wait([&](std::stop_token stop) {
+      for (const WPARAM key : {VK_F2, VK_ESCAPE, VK_F3}) PostKey(*buttons[0], WM_KEYDOWN, key);
+      std::mutex mutex;
+      std::condition_variable_any stopping;
+      std::unique_lock<std::mutex> lock(mutex);
+      stopping.wait_for(lock, stop, std::chrono::seconds(10), [] { return false; });
+      stopped = stop.stop_requested();
+    });
+    keysDuringTheWork = keys;
+  });
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(keysDuringTheWork.empty());
+  EXPECT_EQ(keys, std::vector<uint16_t>{VK_F3});
 }
 
 TEST_F(Win32FormTest, EnterClicksTheFocusedButton) {
