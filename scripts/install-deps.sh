@@ -5,6 +5,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  binutils  # readelf: the test of the binaries' library search paths
+  # the sanitizer build and the fuzz targets: clang, its sanitizer and libFuzzer runtimes, and
+  # llvm-symbolizer for readable reports
+  clang libclang-rt-14-dev llvm
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the windows: Qt Widgets, and a font for machines without a desktop
   qt6-base-dev fonts-dejavu-core fonts-liberation

@@ -4,6 +4,7 @@
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/ptt.trace" ] && sed 's/^/  trace: /' "$work/ptt.trace" >&2
+  [ -s "$work/talmona.log" ] && tail -n 60 "$work/talmona.log" | sed 's/^/  talmona: /' >&2
   exit 1
 }
 
