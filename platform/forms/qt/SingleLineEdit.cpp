@@ -1,26 +1,24 @@
 #include "platform/forms/qt/SingleLineEdit.h"
 
 #include <QLineEdit>
+#include <string_view>
+
+#include "platform/forms/SingleLineInsertion.h"
 
 namespace {
 
-// An insertion ends at the cursor; a break in front of it came with the insertion (the box
-// holds none of the operator's own). From the first break to the cursor goes.
 void DropInsertedLinesAfterTheFirst(QLineEdit& edit) {
   QString text = edit.text();
-  const int cursor = edit.cursorPosition();
-  int lineBreak = -1;
-  for (int i = 0; i < cursor && i < text.size(); ++i) {
-    if (text[i] == u'\r' || text[i] == u'\n') {
-      lineBreak = i;
-      break;
-    }
-  }
-  if (lineBreak < 0) return;
-  text.remove(lineBreak, cursor - lineBreak);
+  const int caret = edit.cursorPosition();
+  const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                 static_cast<size_t>(text.size()));
+  const auto start = InsertedLinesStart(view, static_cast<size_t>(caret));
+  if (!start) return;
+  const int from = static_cast<int>(*start);
+  text.remove(from, caret - from);
   // Not an edit of the operator's: textEdited does not fire again.
   edit.setText(text);
-  edit.setCursorPosition(lineBreak);
+  edit.setCursorPosition(from);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -235,6 +236,44 @@ TEST_F(Win32FormTest, EditKeepsItsBytesUntilTheOperatorEditsIt) {
   ::SendMessageW(WindowOf(edit), EM_SETSEL, 5, 5);
   ::SendMessageW(WindowOf(edit), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"!"));
   EXPECT_EQ(edit.Text(), "Gr\xFC\xDF" "e!");
+}
+
+void PutOnTheClipboard(const std::wstring& text) {
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(::GlobalLock(memory), text.c_str(), bytes);
+  ::GlobalUnlock(memory);
+  ::SetClipboardData(CF_UNICODETEXT, memory);
+  ::CloseClipboard();
+}
+
+// The native single-line edit keeps the first line of what is pasted into it, wherever it goes.
+TEST_F(Win32FormTest, EditKeepsTheFirstLineOfPastedText) {
+  struct Case {
+    const char* name;
+    const char* before;
+    int cursor;
+    const wchar_t* pasted;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"LF", "", 0, L"C:\\m\\cq.wav\nPTTPort=None", "C:\\m\\cq.wav"},
+      {"CR LF", "", 0, L"C:\\m\\cq.wav\r\n", "C:\\m\\cq.wav"},
+      {"lone CR", "", 0, L"C:\\m\\cq.wav\rfilepathA=", "C:\\m\\cq.wav"},
+      {"into the middle", "C:\\m\\.wav", 5, L"cq\r\nrest", "C:\\m\\cq.wav"},
+  };
+  TEdit& edit = form->Create<TEdit>();
+  edit.SetBounds(160, 8, 120, TEdit::kDefaultHeight);
+  edit.SetParent(panel);
+  for (const Case& c : cases) {
+    edit.SetText(c.before);
+    ::SendMessageW(WindowOf(edit), EM_SETSEL, c.cursor, c.cursor);
+    PutOnTheClipboard(c.pasted);
+    ::SendMessageW(WindowOf(edit), WM_PASTE, 0, 0);
+    EXPECT_EQ(edit.Text(), c.after) << c.name;
+  }
 }
 
 TEST_F(Win32FormTest, LabelTakesTheSizeOfItsText) {
