@@ -5,28 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "core/MessageSlots.h"
 #include "fuzz/MemoryFileSystem.h"
 #include "settings/SettingsStore.h"
+#include "tests/support/SettingsStateRecord.h"
 
 namespace {
 
 constexpr const char* kFolder = "/talmona/";
-
-struct State : SettingsState {
-  State() {
-    for (int slot = 0; slot < kMessageSlotCount; ++slot) captions[slot] = DefaultCaption(slot);
-  }
-  void SetSlotCaption(int slot, std::string_view caption) override { captions.at(slot) = caption; }
-  void SetSlotPath(int slot, std::string_view path) override { paths.at(slot) = path; }
-  PTT& Ptt() override { return ptt; }
-  void SetPortAddress(uint16_t address) override { portAddress = address; }
-
-  std::array<std::string, kMessageSlotCount> captions;
-  std::array<std::string, kMessageSlotCount> paths;
-  PTT ptt;
-  uint16_t portAddress = 0;
-};
 
 struct CountingDialogs : DialogService {
   void ShowMessage(MessageKind, const std::string&) override { ++messages; }
@@ -43,7 +28,7 @@ void Require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-SettingsRecord RecordOf(const State& state) {
+SettingsRecord RecordOf(const SettingsStateRecord& state) {
   SettingsRecord record;
   record.paths = state.paths;
   record.captions = state.captions;
@@ -62,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CountingDialogs dialogs;
   const SettingsStore store(files, dialogs, kFolder);
 
-  State loaded;
+  SettingsStateRecord loaded;
   store.LoadSettings(loaded);
   Require(dialogs.messages <= 1);
   Require(loaded.ptt.Delay >= 0);
@@ -75,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const UnstorableSettings&) {
     return 0;  // a lone CR inside a line is read as part of its value, and cannot be stored
   }
-  State reread;
+  SettingsStateRecord reread;
   store.LoadSettings(reread);
   Require(dialogs.messages == 0);
   Require(reread.paths == record.paths);
