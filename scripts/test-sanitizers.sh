@@ -39,7 +39,7 @@ for corpus in fuzz/corpus/*/; do
   name=$(basename "$corpus")
   mkdir "$work/$name"
   "$build_dir/bin/fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=1024 \
-    -malloc_limit_mb=64 -print_final_stats=1 -artifact_prefix="$findings/$name-" \
+    -malloc_limit_mb=16 -print_final_stats=1 -artifact_prefix="$findings/$name-" \
     "$work/$name" "$corpus" 2> "$work/$name.log" || {
     tail -n 60 "$work/$name.log" >&2
     echo "FAIL: fuzz_$name found a fault; the input is in $findings/" >&2
