@@ -70,6 +70,24 @@ bool SizeAcceptable(const jpeg_decompress_struct& info) {
          info.image_height <= static_cast<JDIMENSION>(kMaxJpegSide);
 }
 
+// A picture of several scans (a progressive one) has its coefficients kept whole, two bytes a
+// sample, and libjpeg takes room for all of them on the header's word, before any data is read:
+// a 98-byte file could ask for 61 MB. Coded data spends at least a bit on each 8 x 8 block (but
+// arithmetic coding, which can do with less: a nearly uniform picture of that kind is refused
+// too), so a file holds at most eight blocks a byte; a claim beyond twice that is refused.
+constexpr uint64_t kMostBlocksPerByte = 16;
+constexpr uint64_t kBlocksAlwaysAllowed = 4096;  // a small picture, however short its file
+
+bool ClaimFitsTheData(jpeg_decompress_struct& info, size_t inputBytes) {
+  if (!jpeg_has_multiple_scans(&info)) return true;
+  uint64_t blocks = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    blocks += uint64_t{component.width_in_blocks} * component.height_in_blocks;
+  }
+  return blocks <= kBlocksAlwaysAllowed + kMostBlocksPerByte * inputBytes;
+}
+
 bool RefuseSize(ErrorManager& errors, jpeg_decompress_struct& info) {
   std::snprintf(errors.message, sizeof errors.message, "picture of %u x %u pixels is too large",
                 static_cast<unsigned>(info.image_width), static_cast<unsigned>(info.image_height));
@@ -98,6 +116,9 @@ bool DecodeInto(const uint8_t* data, unsigned long size, Bitmap& bitmap, ErrorMa
   // A header libjpeg had to skip bytes in may claim anything; nothing is taken for it.
   if (WarnedAbout(errors)) return Refuse(errors, info, nullptr);
   if (!SizeAcceptable(info)) return RefuseSize(errors, info);
+  if (!ClaimFitsTheData(info, size)) {
+    return Refuse(errors, info, "picture claims more than its data can hold");
+  }
   info.out_color_space = JCS_RGB;
   // A progressive picture is read whole here, into libjpeg's capped working memory.
   jpeg_start_decompress(&info);
