@@ -144,6 +144,12 @@ void TfrmMain::SetSlotCaption(int slot, std::string_view caption) {
 void TfrmMain::SetSlotPath(int slot, std::string_view path) { FilePaths[slot].assign(path); }
 
 void TfrmMain::EndOnRequest(int signal) {
-  if (line_.Busy()) line_.DropLineAndExit(128 + signal);
+  // The GUI thread is inside the playback and would end the loop only after it: the process
+  // ends from here, without the windows' destruction, so the port component is deactivated
+  // here too, once the line is down: a driver service this run installed or started must not
+  // outlive it (later runs would find it there and never remove it).
+  if (line_.Busy()) {
+    line_.DropLineAndExit(128 + signal, [this] { PortIO->DeactivateDriver(); });
+  }
   Application->TerminateFromAnyThread();
 }

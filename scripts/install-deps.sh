@@ -20,6 +20,10 @@ program_packages=(
 
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  binutils  # readelf: the test of the binaries' library search paths
+  # the sanitizer build and the fuzz targets: clang, its sanitizer and libFuzzer runtimes, and
+  # llvm-symbolizer for readable reports
+  clang libclang-rt-14-dev llvm
   # end-to-end tests: an X server, a client that presses keys, window inspection
   xvfb xauth xdotool x11-utils
   # sound tests and benchmark: test files, the reference players, a paced sound server

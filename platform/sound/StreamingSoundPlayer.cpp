@@ -1,5 +1,6 @@
 #include "platform/sound/StreamingSoundPlayer.h"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -33,13 +34,18 @@ void StreamingSoundPlayer::Play(const std::string& path, const std::stop_token& 
   file.CheckReadWhole();
 }
 
+size_t StreamingSoundPlayer::ChunkFrames(const StreamFormat& format) {
+  return std::max<size_t>(1, kChunkBytes / format.BytesPerFrame());
+}
+
 void StreamingSoundPlayer::Stream(SoundFile& file, AudioOutput& output,
                                   const std::stop_token& stop) {
-  std::vector<std::byte> chunk(kChunkFrames * file.Format().BytesPerFrame());
+  const size_t chunkFrames = ChunkFrames(file.Format());
+  std::vector<std::byte> chunk(chunkFrames * file.Format().BytesPerFrame());
   while (!stop.stop_requested()) {
-    const size_t frames = file.Read(chunk.data(), kChunkFrames);
+    const size_t frames = file.Read(chunk.data(), chunkFrames);
     if (frames > 0) output.Write(chunk.data(), frames);
-    if (frames < kChunkFrames) return;
+    if (frames < chunkFrames) return;
   }
 }
 

@@ -21,7 +21,7 @@ remove_work_folder() {
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/ptt.trace" ] && sed 's/^/  trace: /' "$work/ptt.trace" >&2
-  [ -f "$work/talmona.log" ] && sed 's/^/  stderr: /' "$work/talmona.log" >&2
+  [ -s "$work/talmona.log" ] && tail -n 60 "$work/talmona.log" | sed 's/^/  stderr: /' >&2
   exit 1
 }
 
