@@ -26,9 +26,17 @@ void KeyedLineGuard::DropLine() noexcept {
   ClearPttBit();
 }
 
-void KeyedLineGuard::DropLineAndExit(int exitCode) noexcept {
+void KeyedLineGuard::DropLineAndExit(int exitCode,
+                                     const std::function<void()>& thenPutBack) noexcept {
   mutex_.lock();
   ClearPttBit();
+  if (thenPutBack) {
+    try {
+      thenPutBack();
+    } catch (...) {
+      // The line is down; the process ends all the same.
+    }
+  }
   ::_exit(exitCode);
 }
 

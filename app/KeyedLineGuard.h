@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "app/PortAccess.h"
@@ -27,9 +28,12 @@ class KeyedLineGuard {
   bool Busy() const { return busy_; }
 
   // Clears the PTT bit if the line may be keyed. Never raises: it runs on the way out. Keeps
-  // the lock until the process ends when told to, so that nothing keys the line again.
+  // the lock until the process ends when told to, so that nothing keys the line again; what
+  // must still be put back before the quick exit (the driver service) is put back under it,
+  // once the line is down, and whatever it raises is dropped.
   void DropLine() noexcept;
-  [[noreturn]] void DropLineAndExit(int exitCode) noexcept;
+  [[noreturn]] void DropLineAndExit(int exitCode,
+                                    const std::function<void()>& thenPutBack = {}) noexcept;
 
  private:
   void ClearPttBit() noexcept;

@@ -23,7 +23,7 @@ void KeyingSequence::Run(const std::string& path, const PTT& ptt, uint16_t portA
   const bool keyingWanted = ptt.Enabled && portAddress != 0;
   const auto controlRegister = static_cast<uint16_t>(portAddress + kControlRegisterOffset);
   if (keyingWanted && !KeyUp(controlRegister, ptt.Delay)) return;
-  const bool played = Play(path);
+  const bool played = PlayUnlessStopped(path);
   // The line drops before a failed playback is reported: the box waits for the operator, and
   // the transmitter must not stay keyed without a message meanwhile.
   try {
@@ -45,7 +45,7 @@ bool KeyingSequence::KeyUp(uint16_t controlRegister, int16_t delay) {
       writing = true;
       line_.Write(controlRegister, static_cast<uint8_t>(current | kPttBit));
     }
-    clock_.Sleep(static_cast<uint32_t>(delay));
+    Delay(static_cast<uint32_t>(delay));
     return true;
   } catch (const std::exception&) {
     // Unless the write itself failed half-way, the line is as it was and is left alone.
@@ -55,9 +55,27 @@ bool KeyingSequence::KeyUp(uint16_t controlRegister, int16_t delay) {
   }
 }
 
+// Only the port fails the keying: a delay that cannot be waited for stoppably is slept through.
+void KeyingSequence::Delay(uint32_t milliseconds) {
+  try {
+    waits_.Wait([&](std::stop_token stop) { clock_.Sleep(milliseconds, stop); });
+  } catch (const std::exception&) {
+    clock_.Sleep(milliseconds);
+  }
+}
+
+// True when the message was played or stopped; one stopped in its delay is not played at all.
+bool KeyingSequence::PlayUnlessStopped(const std::string& path) {
+  if (Stopped()) return true;
+  // A sound cut off by the stop is not a failure, whatever the device made of the cut.
+  return Play(path) || Stopped();
+}
+
 bool KeyingSequence::Play(const std::string& path) {
   try {
-    return sound_.PlaySync(path);
+    bool played = false;
+    waits_.Wait([&](std::stop_token stop) { played = sound_.PlaySync(path, stop); });
+    return played;
   } catch (const std::exception&) {
     return false;
   }

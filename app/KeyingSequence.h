@@ -6,12 +6,15 @@
 #include "core/PTT.h"
 #include "platform/clock/Clock.h"
 #include "platform/dialogs/DialogService.h"
+#include "platform/forms/StoppableWait.h"
 #include "platform/sound/SoundPlayer.h"
 
 // Plays one message and, when keying is wanted, keys the transmitter around it: raise the PTT
 // line, wait the delay, play to the end, drop the line. Runs on the GUI thread and returns when
 // it is over; failures are shown to the operator, never passed to the caller, except a failure
 // to drop the line, which goes to the application's handler.
+// The operator can stop the message, in its delay or in its sound: the sound is cut off, and the
+// line drops as after a sound. A stop is no failure and shows nothing.
 class KeyingSequence {
  public:
   static constexpr const char* kKeyingFailedMessage =
@@ -19,14 +22,19 @@ class KeyingSequence {
   static constexpr const char* kPlaybackFailedMessage =
       "Could not play the specified sound. Please recheck the\rfilepath in the configurations.";
 
-  KeyingSequence(KeyedLineGuard& line, SoundPlayer& sound, Clock& clock, DialogService& dialogs)
-      : line_(line), sound_(sound), clock_(clock), dialogs_(dialogs) {}
+  // The delay and the playback are made through waits, which the operator can stop.
+  KeyingSequence(KeyedLineGuard& line, SoundPlayer& sound, Clock& clock, DialogService& dialogs,
+                 StoppableWait& waits)
+      : line_(line), sound_(sound), clock_(clock), dialogs_(dialogs), waits_(waits) {}
 
   void Run(const std::string& path, const PTT& ptt, uint16_t portAddress);
 
  private:
   bool KeyUp(uint16_t controlRegister, int16_t delay);
+  void Delay(uint32_t milliseconds);
+  bool PlayUnlessStopped(const std::string& path);
   bool Play(const std::string& path);
+  bool Stopped() const { return waits_.StopToken().stop_requested(); }
   void ReportPlaybackFailure();
   void Release(uint16_t controlRegister);
 
@@ -34,4 +42,5 @@ class KeyingSequence {
   SoundPlayer& sound_;
   Clock& clock_;
   DialogService& dialogs_;
+  StoppableWait& waits_;
 };

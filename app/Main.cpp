@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   {
     TApplication application(argc, argv);
     application.SetTitle(kApplicationTitle);
+    application.SetDesktopName(kDesktopId);
     frmMain = &application.CreateForm<TfrmMain>(MainWindowServices::OfThisMachine());
     frmAbout = &application.CreateForm<TfrmAbout>();
     frmConfig = &application.CreateForm<TfrmConfig>();

@@ -5,6 +5,7 @@
 #include "core/PttBit.h"
 #include "config/TfrmConfig.h"
 #include "platform/forms/TApplication.h"
+#include "platform/forms/TBusyWait.h"
 #include "portio/PortIONames.h"
 #include "settings/SettingsStore.h"
 
@@ -105,8 +106,11 @@ void TfrmMain::FormKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
 void TfrmMain::MessageButtonClick(TObject* Sender) {
   for (int slot = 0; slot < kMessageSlotCount; ++slot) {
     if (MsgButtons[slot] != Sender) continue;
-    KeyingSequence(line_, services_.sound, services_.clock, Application->Dialogs())
-        .Run(FilePaths[slot], PTTSetup, PortAddress);
+    // The window takes no input while the message plays but Escape, which stops it.
+    TBusyWait::Run([&](StoppableWait& waits) {
+      KeyingSequence(line_, services_.sound, services_.clock, Application->Dialogs(), waits)
+          .Run(FilePaths[slot], PTTSetup, PortAddress);
+    });
     return;
   }
 }
@@ -140,6 +144,12 @@ void TfrmMain::SetSlotCaption(int slot, std::string_view caption) {
 void TfrmMain::SetSlotPath(int slot, std::string_view path) { FilePaths[slot].assign(path); }
 
 void TfrmMain::EndOnRequest(int signal) {
-  if (line_.Busy()) line_.DropLineAndExit(128 + signal);
+  // The GUI thread is inside the playback and would end the loop only after it: the process
+  // ends from here, without the windows' destruction, so the port component is deactivated
+  // here too, once the line is down: a driver service this run installed or started must not
+  // outlive it (later runs would find it there and never remove it).
+  if (line_.Busy()) {
+    line_.DropLineAndExit(128 + signal, [this] { PortIO->DeactivateDriver(); });
+  }
   Application->TerminateFromAnyThread();
 }

@@ -45,7 +45,8 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess {
   void LoadSettings();
 
   // A request from outside to end the program, on any thread: with a message in progress the
-  // line is dropped and the process ends at once; otherwise the message loop ends as usual.
+  // line is dropped, the port component deactivated and the process ends at once; otherwise
+  // the message loop ends as usual.
   void EndOnRequest(int signal);
 
   const std::string& SettingsFolder() const { return services_.settingsFolder; }

@@ -1,13 +1,28 @@
 // The keying sequence's own overhead: from the PTT bit written to the playback started, beyond
 // the delay, and from the playback returned to the bit cleared. The port and the player only
-// take the time; the delay is the machine's real sleep.
+// take the time; the delay is the machine's real sleep. Measured with the waits made on the
+// calling thread, and as the main window makes them: each on a thread of its own while the GUI
+// thread runs its event loop holding the input (Qt's offscreen platform). Last, the time from an
+// Escape posted to a window while a message plays to the bit cleared, the playback being one
+// that ends only when stopped.
+#include <stdlib.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 #include "app/KeyingSequence.h"
 #include "bench/SilentDialogs.h"
+#include "platform/forms/TApplication.h"
+#include "platform/forms/TBusyWait.h"
+#include "tests/support/InlineWait.h"
 
 namespace {
 
@@ -25,8 +40,21 @@ struct TimedPort : PortAccess {
 
 struct TimedPlayer : SoundPlayer {
   Clock::time_point started, ended;
-  bool PlaySync(const std::string&) override {
+  bool PlaySync(const std::string&, std::stop_token = {}) override {
     started = ended = Clock::now();
+    return true;
+  }
+};
+
+// Plays until stopped, calling back once it has started.
+struct EndlessPlayer : SoundPlayer {
+  std::function<void()> started;
+  bool PlaySync(const std::string&, std::stop_token stop = {}) override {
+    started();
+    std::mutex mutex;
+    std::condition_variable_any stopped;
+    std::unique_lock<std::mutex> lock(mutex);
+    stopped.wait_for(lock, stop, std::chrono::seconds(5), [] { return false; });
     return true;
   }
 };
@@ -35,30 +63,74 @@ double Microseconds(Clock::duration d) {
   return std::chrono::duration<double, std::micro>(d).count();
 }
 
-void Measure(int16_t delayMs, int runs) {
+// Runs the work with its waits made one way or the other.
+using WaitsRunner = std::function<void(const std::function<void(StoppableWait&)>&)>;
+
+void InlineWaits(const std::function<void(StoppableWait&)>& work) {
+  InlineWait waits;
+  work(waits);
+}
+
+void Measure(const char* how, const WaitsRunner& runWaits, int16_t delayMs, int runs) {
   TimedPort port;
   KeyedLineGuard line(port);
   TimedPlayer player;
   SilentDialogs dialogs;
   std::vector<double> toPlayback, toRelease;
   for (int run = 0; run < runs; ++run) {
-    KeyingSequence(line, player, DefaultClock(), dialogs).Run("msg.wav", {true, delayMs, "LPT1"}, 0x378);
+    runWaits([&](StoppableWait& waits) {
+      KeyingSequence(line, player, DefaultClock(), dialogs, waits)
+          .Run("msg.wav", {true, delayMs, "LPT1"}, 0x378);
+    });
     toPlayback.push_back(Microseconds(player.started - port.keyed) - delayMs * 1000.0);
     toRelease.push_back(Microseconds(port.released - player.ended));
   }
   std::sort(toPlayback.begin(), toPlayback.end());
   std::sort(toRelease.begin(), toRelease.end());
   const auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
+  std::printf("%s\n", how);
   std::printf("delay %5d ms, %4d runs: bit written -> playback  median %8.1f us, max %8.1f us "
               "beyond the delay\n", delayMs, runs, median(toPlayback), toPlayback.back());
   std::printf("                          playback ended -> bit cleared median %8.1f us, max %8.1f us\n",
               median(toRelease), toRelease.back());
 }
 
+void MeasureEscape(int runs) {
+  TimedPort port;
+  KeyedLineGuard line(port);
+  EndlessPlayer player;
+  SilentDialogs dialogs;
+  QWidget window;
+  Clock::time_point escaped;
+  player.started = [&] {
+    escaped = Clock::now();
+    QCoreApplication::postEvent(&window,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  };
+  std::vector<double> toRelease;
+  for (int run = 0; run < runs; ++run) {
+    TBusyWait::Run([&](StoppableWait& waits) {
+      KeyingSequence(line, player, DefaultClock(), dialogs, waits)
+          .Run("msg.wav", {true, 0, "LPT1"}, 0x378);
+    });
+    toRelease.push_back(Microseconds(port.released - escaped));
+  }
+  std::sort(toRelease.begin(), toRelease.end());
+  std::printf(
+      "Escape posted while the message plays -> bit cleared, %d runs: median %8.1f us, "
+      "max %8.1f us\n",
+      runs, toRelease[toRelease.size() / 2], toRelease.back());
+}
+
 }  // namespace
 
-int main() {
-  Measure(0, 1000);
-  Measure(20, 100);
+int main(int argc, char** argv) {
+  Measure("Waits on the calling thread:", InlineWaits, 0, 1000);
+  Measure("Waits on the calling thread:", InlineWaits, 20, 100);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  TApplication application(argc, argv);
+  Measure("Waits as the main window makes them:", TBusyWait::Run, 0, 1000);
+  Measure("Waits as the main window makes them:", TBusyWait::Run, 20, 100);
+  MeasureEscape(200);
   return 0;
 }

@@ -2,9 +2,12 @@
 //  1. CPU time and peak memory of PlaySync into an unpaced device (ALSA's file device writing
 //     to /dev/null) for a 10-minute and a 1-hour file, beside aplay playing the same files to
 //     the same device. Each player runs in a child process, measured with wait4.
-//  2. On a paced device (a PulseAudio null sink started here): the time from the call to the
-//     first frame handed to the device, from the end of the drain to the return, and the whole
-//     call beyond the sound's length, beside aplay's whole run beyond the sound's length.
+//  2. On a paced device (a PulseAudio null sink started here), a message keyed and played as the
+//     transmitter gets it: from the PTT bit set (the port library's trace) to the first sample
+//     out of the sink (its monitor, recorded meanwhile), and from the last sample out to the bit
+//     cleared, on the same monotonic clock; beside paplay and aplay keyed the same way.
+//  3. On the same device, a 5 s message stopped half a second after the keying, as Escape stops
+//     it: from the stop to the last sample out of the sink and to the bit cleared.
 // The files are 16-bit stereo at 44.1 kHz, the heaviest common case of a recorded message.
 #include <signal.h>
 #include <stdlib.h>
@@ -19,12 +22,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/sound/StreamingSoundPlayer.h"
 #include "platform/sound/posix/AlsaDevice.h"
+#include "platform/sound/posix/AlsaSoundPlayer.h"
+#include "tests/app/KeyingAsHeard.h"
 #include "tests/sound/AlsaTestConfig.h"
 #include "tests/sound/PulseNullSink.h"
 
@@ -34,10 +38,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-
-double Milliseconds(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
 
 void Put32(std::ofstream& out, uint32_t v) {
   const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
@@ -161,69 +161,119 @@ void MeasureUnpaced(const std::string& folder) {
   }
 }
 
-// Wraps the device to time the stream's first write and its drain.
-class TimingDevice : public AudioDevice {
+// A player that runs a command on the file and waits for it, as a script keying around that
+// command would.
+class CommandPlayer : public SoundPlayer {
  public:
-  std::unique_ptr<AudioOutput> Open(const StreamFormat& format) override {
-    class Output : public AudioOutput {
-     public:
-      Output(std::unique_ptr<AudioOutput> inner, TimingDevice& owner)
-          : inner_(std::move(inner)), owner_(owner) {}
-      void Write(const void* frames, size_t count) override {
-        if (!owner_.firstWrite) owner_.firstWrite = Clock::now();
-        inner_->Write(frames, count);
-      }
-      void Drain() override {
-        inner_->Drain();
-        owner_.drained = Clock::now();
-      }
-
-     private:
-      std::unique_ptr<AudioOutput> inner_;
-      TimingDevice& owner_;
-    };
-    auto output = std::make_unique<Output>(inner_.Open(format), *this);
-    opened = Clock::now();
-    return output;
+  explicit CommandPlayer(std::vector<std::string> command) : command_(std::move(command)) {}
+  bool PlaySync(const std::string& path, std::stop_token = {}) override {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      std::vector<char*> argv;
+      for (auto& word : command_) argv.push_back(word.data());
+      argv.push_back(const_cast<char*>(path.c_str()));
+      argv.push_back(nullptr);
+      ::execvp(argv[0], argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
-  AlsaDevice inner_;
-  std::optional<Clock::time_point> opened, firstWrite, drained;
+ private:
+  std::vector<std::string> command_;
 };
 
-void MeasurePaced(const std::string& folder) {
-  std::printf("\nPaced device (PulseAudio null sink through ALSA's pulse plugin), 3 s file:\n");
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct PacedPlayer {
+  const char* name;
+  const char* alsaDefault;  // ALSA's default device meanwhile
+  SoundPlayer& player;
+};
+
+// Runs the measurement on a PulseAudio null sink of the benchmark's own, the server that
+// PULSE_SERVER names meanwhile; says so when there can be none.
+template <class Measurement>
+void OnPacedDevice(const std::string& folder, const Measurement& measure) {
   PulseNullSink server(folder);
   if (!server.Running()) {
     std::printf("  skipped: %s\n", server.Failure().c_str());
     return;
   }
   ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
-  AlsaTestConfig config(folder, AlsaTestConfig::Pulse());
-  const std::string path = folder + "/tone-3.wav";
-  constexpr double kSoundMs = 3000;
-  WriteTone(path, 3);
-  for (int run = 1; run <= 3; ++run) {
-    TimingDevice device;
-    StreamingSoundPlayer player(device);
-    const auto start = Clock::now();
-    const bool ok = player.PlaySync(path);
-    const auto end = Clock::now();
-    if (!ok || !device.firstWrite || !device.drained) {
-      std::printf("  run %d: FAILED %s\n", run, player.LastFailure().c_str());
-      continue;
-    }
-    std::printf(
-        "  PlaySync run %d: call to device open %6.1f ms, to first write %6.1f ms, "
-        "drain end to return %5.2f ms, total beyond the sound %6.1f ms\n",
-        run, Milliseconds(*device.opened - start), Milliseconds(*device.firstWrite - start),
-        Milliseconds(end - *device.drained), Milliseconds(end - start) - kSoundMs);
-    const auto aplayStart = Clock::now();
-    const bool aplayOk = RunAplay(path);
-    std::printf("  aplay    run %d: total beyond the sound %6.1f ms %s\n", run,
-                Milliseconds(Clock::now() - aplayStart) - kSoundMs, aplayOk ? "" : "FAILED");
-  }
+  measure(SinkUnderTest{server.Server(), PulseNullSink::MonitorSource()});
   ::unsetenv("PULSE_SERVER");
+}
+
+void MeasurePaced(const std::string& folder, const SinkUnderTest& sink) {
+  const std::string path = folder + "/tone-3.wav";
+  WriteTone(path, 3);
+  AlsaSoundPlayer talmona;
+  CommandPlayer paplay({"paplay"});
+  CommandPlayer aplay({"aplay", "-q", "-D", AlsaDevice::kDefaultName});
+  const PacedPlayer players[] = {
+      {"Talmona, to the server", "type pulse", talmona},
+      {"Talmona, through ALSA", "type plug\nslave.pcm { type pulse }", talmona},
+      {"paplay", "type pulse", paplay},
+      {"aplay, through ALSA", "type pulse", aplay},
+  };
+  for (const auto& [name, alsaDefault, player] : players) {
+    AlsaTestConfig config(folder, alsaDefault);
+    std::vector<double> leads, tails;
+    for (int run = 1; run <= 5; ++run) {
+      const KeyingAsHeard heard = KeyAndListen(player, path, sink, PORTIO_LIBRARY_PATH, folder);
+      if (!heard.failure.empty() || !heard.played) {
+        std::printf("  %-24s run %d: FAILED %s\n", name, run, heard.failure.c_str());
+        continue;
+      }
+      leads.push_back(heard.LeadMs());
+      tails.push_back(heard.TailMs());
+    }
+    if (leads.empty()) continue;
+    std::printf(
+        "  %-24s lead median %6.1f ms (%6.1f to %6.1f), tail median %+7.1f ms (%+7.1f to %+7.1f)\n",
+        name, Median(leads), *std::min_element(leads.begin(), leads.end()),
+        *std::max_element(leads.begin(), leads.end()), Median(tails),
+        *std::min_element(tails.begin(), tails.end()),
+        *std::max_element(tails.begin(), tails.end()));
+  }
+}
+
+void MeasureStop(const std::string& folder, const SinkUnderTest& sink) {
+  const std::string path = folder + "/tone-5.wav";
+  WriteTone(path, 5);
+  AlsaSoundPlayer talmona;
+  const std::pair<const char*, const char*> routes[] = {
+      {"Talmona, to the server", "type pulse"},
+      {"Talmona, through ALSA", "type plug\nslave.pcm { type pulse }"},
+  };
+  for (const auto& [name, alsaDefault] : routes) {
+    AlsaTestConfig config(folder, alsaDefault);
+    std::vector<double> toLastSound, toRelease;
+    for (int run = 1; run <= 5; ++run) {
+      const KeyingAsHeard heard = KeyAndListen(talmona, path, sink, PORTIO_LIBRARY_PATH, folder,
+                                               std::chrono::milliseconds(500));
+      if (!heard.failure.empty() || !heard.played) {
+        std::printf("  %-24s run %d: FAILED %s\n", name, run, heard.failure.c_str());
+        continue;
+      }
+      toLastSound.push_back(heard.StopToLastSoundMs());
+      toRelease.push_back(heard.StopToReleaseMs());
+    }
+    if (toLastSound.empty()) continue;
+    std::printf(
+        "  %-24s last sample out median %+6.1f ms (%+6.1f to %+6.1f), bit cleared median %6.1f "
+        "ms (%6.1f to %6.1f)\n",
+        name, Median(toLastSound), *std::min_element(toLastSound.begin(), toLastSound.end()),
+        *std::max_element(toLastSound.begin(), toLastSound.end()), Median(toRelease),
+        *std::min_element(toRelease.begin(), toRelease.end()),
+        *std::max_element(toRelease.begin(), toRelease.end()));
+  }
 }
 
 }  // namespace
@@ -233,7 +283,16 @@ int main(int argc, char** argv) {
   std::string folder = (std::filesystem::temp_directory_path() / "talmona-bench-XXXXXX").string();
   if (::mkdtemp(folder.data()) == nullptr) return 1;
   MeasureUnpaced(folder);
-  MeasurePaced(folder);
+  std::printf(
+      "\nPaced device (PulseAudio null sink, heard on its monitor), 3 s message keyed on the "
+      "simulated LPT1 with no delay:\n"
+      "  lead: PTT bit set -> first sample out of the sink; tail: last sample out -> PTT bit "
+      "cleared\n");
+  OnPacedDevice(folder, [&](const SinkUnderTest& sink) { MeasurePaced(folder, sink); });
+  std::printf(
+      "\nThe same device, a 5 s message keyed with no delay and stopped 0.5 s after the keying:\n"
+      "  stop -> last sample out of the sink, and stop -> PTT bit cleared\n");
+  OnPacedDevice(folder, [&](const SinkUnderTest& sink) { MeasureStop(folder, sink); });
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "config/DelayText.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/TApplication.h"
+#include "settings/LineBreakCheck.h"
 #include "settings/SettingsStore.h"
 
 TfrmConfig* frmConfig = nullptr;
@@ -32,6 +33,21 @@ constexpr int kRowButtonWidth = 41;
 constexpr int kCaptionButtonHeight = 25;
 constexpr int kPathEditWidth = 270;
 constexpr int kPathButtonHeight = 20;
+
+// Which row, and what to do about it: the break itself may not show in the box.
+std::string LineBreakMessage(const ValueWithLineBreak& value) {
+  constexpr const char* kWhy = " holds a line break, which settings.ini cannot store.";
+  const std::string row = "Row " + std::to_string(value.slot + 1);
+  switch (value.field) {
+    case SettingsField::Path:
+      return row + ": the file path" + kWhy + " Choose the file again or type its path.";
+    case SettingsField::Caption:
+      return row + ": the description" + kWhy + " Change the description.";
+    case SettingsField::Delay:
+      break;
+  }
+  return std::string("The PTT delay") + kWhy;
+}
 
 template <size_t N, class T>
 int SlotOf(const std::array<T*, N>& controls, const TObject* sender) {
@@ -221,14 +237,21 @@ void TfrmConfig::btnSaveClick(TObject*) {
     MessageDlg(kInvalidDelayMessage, MessageKind::Warning);
     return;
   }
-  SaveAndReload();
+  // Refused before anything is written, and the dialog stays open to mend it: a line break
+  // would turn the rest of the value into lines of the file.
+  const SettingsRecord record = RecordOfControls();
+  if (const auto broken = FindValueWithLineBreak(record)) {
+    MessageDlg(LineBreakMessage(*broken), MessageKind::Warning);
+    return;
+  }
+  SaveAndReload(record);
   Hide();
 }
 
-void TfrmConfig::SaveAndReload() {
+void TfrmConfig::SaveAndReload(const SettingsRecord& record) {
   try {
     SettingsStore(frmMain->Files(), Application->Dialogs(), frmMain->SettingsFolder())
-        .SaveSettings(RecordOfControls());
+        .SaveSettings(record);
     // The main window's state changes only through its reader, from the file just written.
     frmMain->LoadSettings();
   } catch (const std::exception&) {

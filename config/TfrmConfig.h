@@ -53,7 +53,7 @@ class TfrmConfig : public TForm {
   void CreateRowsPanel();
   void CreateRow(int slot);
   SettingsRecord RecordOfControls() const;
-  void SaveAndReload();
+  void SaveAndReload(const SettingsRecord& record);
 };
 
 extern TfrmConfig* frmConfig;

@@ -1,34 +1,49 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Talmona needs.
+# Installs the Debian packages that Talmona needs. With --program only those that building and
+# running the program needs (the start command's); without, also those of the tests, the
+# benchmarks and the Windows build (the test command's).
 # Idempotent: packages already present are not fetched again. Uses sudo only when not root.
 set -euo pipefail
 
-packages=(
+program_packages=(
   build-essential cmake ninja-build pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the windows: Qt Widgets, and a font for machines without a desktop
   qt6-base-dev fonts-dejavu-core fonts-liberation
   # the spoken demo messages
   espeak-ng
-  # end-to-end tests: an X server, a client that presses keys, window inspection
-  xvfb xauth xdotool x11-utils
   linux-libc-dev  # linux/ppdev.h and linux/parport.h for the port I/O library
   # libjpeg-turbo: decodes the About box's picture and builds its generator
   libjpeg-dev
-  # sound: WAV decoding and ALSA output
-  libasound2-dev libsndfile1-dev
+  # sound: WAV decoding, ALSA output and the desktop's sound server (PulseAudio or PipeWire)
+  libasound2-dev libsndfile1-dev libpulse-dev
   # the port library's CAT route to radios
   libhamlib-dev
-  # sound tests and benchmark: test files, the reference player, a paced sound server
+)
+
+test_packages=(
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  binutils  # readelf: the test of the binaries' library search paths
+  # the sanitizer build and the fuzz targets: clang, its sanitizer and libFuzzer runtimes, and
+  # llvm-symbolizer for readable reports
+  clang libclang-rt-14-dev llvm
+  # end-to-end tests: an X server, a client that presses keys, window inspection
+  xvfb xauth xdotool x11-utils
+  # sound tests and benchmark: test files, the reference players, a paced sound server
   sox alsa-utils libasound2-plugins pulseaudio pulseaudio-utils
   # the rigctld route's tests and benchmark: Debian's rigctld with its dummy radio
   libhamlib-utils
+  # the installation's test: the validators of the desktop entry and the metainfo, and the
+  # renderer of the icon's drawing
+  desktop-file-utils appstream librsvg2-bin
   # the Windows build: mingw-w64 (posix threads for std::thread), GoogleTest's sources above
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   # the Windows tests: 64-bit Wine, headless (the form tests on the X server above)
   wine wine64
   fonts-wine  # the faces Wine draws window frames and controls with (Marlett, Tahoma)
 )
+
+packages=("${program_packages[@]}")
+[ "${1:-}" = --program ] || packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include "platform/runtime/ExecutablePath.h"
 #include "platform/runtime/StrToInt.h"
 #include "platform/runtime/TextFileReader.h"
+#include "settings/LineBreakCheck.h"
 
 namespace {
 
@@ -129,6 +130,9 @@ void SettingsStore::ReadAll(SettingsState& state) const {
 }
 
 void SettingsStore::SaveSettings(const SettingsRecord& record) const {
+  if (FindValueWithLineBreak(record)) {
+    throw UnstorableSettings("a value holds a line break; " + path_ + " is left as it was");
+  }
   AtomicTextFile file(fileSystem_, path_);
   for (int slot = 0; slot < kMessageSlotCount; ++slot) {
     file.WriteLine(std::string(kFilePathKey) + std::to_string(slot) + "=" + record.paths[slot]);

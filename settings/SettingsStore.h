@@ -1,11 +1,18 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/dialogs/DialogService.h"
 #include "platform/runtime/FileSystem.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsState.h"
+
+// A save refused because a value holds a line break, which the file cannot store.
+class UnstorableSettings : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The file "settings.ini": sixteen lines of key, "=" and value, CR LF ended, kept byte for byte.
 class SettingsStore {
@@ -27,7 +34,8 @@ class SettingsStore {
   void LoadSettings(SettingsState& state) const;
 
   // Replaces the file whole with the record's sixteen lines. On failure the old file is left
-  // as it was and the error is raised to the caller; nothing is shown.
+  // as it was and the error is raised to the caller; nothing is shown. A record with a line
+  // break in a value raises UnstorableSettings before anything is written.
   void SaveSettings(const SettingsRecord& record) const;
 
  private:

@@ -23,6 +23,10 @@ class TApplication : public TComponent {
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title) { title_ = title; }
 
+  // The name of the desktop entry that starts the program (without ".desktop"), by which the
+  // desktop matches its windows to the entry and shows the entry's icon for them.
+  void SetDesktopName(const std::string& name);
+
   // Creates a form owned by the application and runs its OnCreate. The first form created is
   // the main form; closing it ends the message loop.
   template <class T, class... Args>
@@ -37,6 +41,9 @@ class TApplication : public TComponent {
   // Shows the main form and dispatches events until it is closed.
   void Run();
   void Terminate();
+  // From Terminate until the message loop has ended, which it does once the handler running
+  // returns.
+  bool Terminating() const { return terminating_; }
   // The same from a thread other than the GUI thread: the loop ends once it next runs.
   void TerminateFromAnyThread();
 
@@ -58,6 +65,7 @@ class TApplication : public TComponent {
   DialogService* dialogs_;
   std::string title_;
   std::vector<TForm*> forms_;
+  bool terminating_ = false;
 };
 
 // The one application object, as the forms reach it.

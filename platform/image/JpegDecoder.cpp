@@ -1,5 +1,6 @@
 #include "platform/image/JpegDecoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <new>
@@ -37,26 +38,25 @@ void KeepFirstMessage(j_common_ptr info) {
 }
 
 // Called between libjpeg steps, never from inside libjpeg, so a std::bad_alloc cannot cross C
-// frames; out of memory is reported as false instead. The reservation is filled a row at a time
-// as rows are decoded, and decoding stops at the first warning, so a truncated picture whose
-// header claims thousands of rows is never filled with grey padding to its full height.
-bool ReserveForPixels(Bitmap& bitmap, int width, int height) noexcept {
-  try {
-    bitmap.rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  bitmap.width = width;
-  bitmap.height = height;
-  return true;
-}
-
-// Within the reserved capacity, so it neither throws nor moves the buffer.
-uint8_t* NextRow(Bitmap& bitmap, size_t rowBytes) noexcept {
+// frames; out of memory is a null row instead. The pixels grow with the rows that decode rather
+// than being reserved from the header's claim: a forged or truncated header that claims
+// thousands of rows in front of a few bytes of data takes no more than those rows. Decoding
+// stops at the first warning, so grey padding is never decoded either.
+uint8_t* NextRow(Bitmap& bitmap, size_t rowBytes, size_t totalBytes) noexcept {
   const size_t offset = bitmap.rgb.size();
-  bitmap.rgb.resize(offset + rowBytes);
+  try {
+    if (offset + rowBytes > bitmap.rgb.capacity()) {
+      // Doubling, as far as the whole picture: a few moves for a picture of any height.
+      bitmap.rgb.reserve(std::min(totalBytes, std::max(offset + rowBytes, 2 * offset)));
+    }
+    bitmap.rgb.resize(offset + rowBytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   return bitmap.rgb.data() + offset;
 }
+
+bool WarnedAbout(const ErrorManager& errors) { return errors.base.num_warnings > 0; }
 
 // `why` replaces the message kept so far, unless it is null.
 bool Refuse(ErrorManager& errors, jpeg_decompress_struct& info, const char* why) {
@@ -68,6 +68,24 @@ bool Refuse(ErrorManager& errors, jpeg_decompress_struct& info, const char* why)
 bool SizeAcceptable(const jpeg_decompress_struct& info) {
   return info.image_width <= static_cast<JDIMENSION>(kMaxJpegSide) &&
          info.image_height <= static_cast<JDIMENSION>(kMaxJpegSide);
+}
+
+// A picture of several scans (a progressive one) has its coefficients kept whole, two bytes a
+// sample, and libjpeg takes room for all of them on the header's word, before any data is read:
+// a 98-byte file could ask for 61 MB. Coded data spends at least a bit on each 8 x 8 block (but
+// arithmetic coding, which can do with less: a nearly uniform picture of that kind is refused
+// too), so a file holds at most eight blocks a byte; a claim beyond twice that is refused.
+constexpr uint64_t kMostBlocksPerByte = 16;
+constexpr uint64_t kBlocksAlwaysAllowed = 4096;  // a small picture, however short its file
+
+bool ClaimFitsTheData(jpeg_decompress_struct& info, size_t inputBytes) {
+  if (!jpeg_has_multiple_scans(&info)) return true;
+  uint64_t blocks = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    blocks += uint64_t{component.width_in_blocks} * component.height_in_blocks;
+  }
+  return blocks <= kBlocksAlwaysAllowed + kMostBlocksPerByte * inputBytes;
 }
 
 bool RefuseSize(ErrorManager& errors, jpeg_decompress_struct& info) {
@@ -95,21 +113,28 @@ bool DecodeInto(const uint8_t* data, unsigned long size, Bitmap& bitmap, ErrorMa
   info.mem->max_memory_to_use = kMaxJpegWorkingMemory;
   jpeg_mem_src(&info, data, size);
   jpeg_read_header(&info, TRUE);
+  // A header libjpeg had to skip bytes in may claim anything; nothing is taken for it.
+  if (WarnedAbout(errors)) return Refuse(errors, info, nullptr);
   if (!SizeAcceptable(info)) return RefuseSize(errors, info);
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  if (info.output_components != 3) return Refuse(errors, info, "picture not convertible to RGB");
-  if (!ReserveForPixels(bitmap, static_cast<int>(info.output_width),
-                        static_cast<int>(info.output_height))) {
-    return Refuse(errors, info, "out of memory for the picture");
+  if (!ClaimFitsTheData(info, size)) {
+    return Refuse(errors, info, "picture claims more than its data can hold");
   }
+  info.out_color_space = JCS_RGB;
+  // A progressive picture is read whole here, into libjpeg's capped working memory.
+  jpeg_start_decompress(&info);
+  if (WarnedAbout(errors)) return Refuse(errors, info, nullptr);
+  if (info.output_components != 3) return Refuse(errors, info, "picture not convertible to RGB");
+  bitmap.width = static_cast<int>(info.output_width);
+  bitmap.height = static_cast<int>(info.output_height);
   const size_t rowBytes = static_cast<size_t>(info.output_width) * 3;
+  const size_t totalBytes = rowBytes * info.output_height;
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = NextRow(bitmap, rowBytes);
+    JSAMPROW row = NextRow(bitmap, rowBytes, totalBytes);
+    if (row == nullptr) return Refuse(errors, info, "out of memory for the picture");
     // The memory source never suspends; no row read means the data has run dry.
     if (jpeg_read_scanlines(&info, &row, 1) != 1) return Refuse(errors, info, "no more rows");
     // The picture is lost at the first warning; decoding the grey padding after it is wasted.
-    if (errors.base.num_warnings > 0) return Refuse(errors, info, nullptr);
+    if (WarnedAbout(errors)) return Refuse(errors, info, nullptr);
   }
   jpeg_finish_decompress(&info);
   const bool clean = errors.base.num_warnings == 0;

@@ -21,7 +21,8 @@ class FileSystem {
   virtual uint64_t SizeOf(Handle file) = 0;
 
   // Creates a new, empty file in the folder of target, with target's permissions when it
-  // exists; its name is returned in createdPath.
+  // exists; its name is returned in createdPath. On POSIX systems a target that is a symbolic
+  // link stands for the file the link leads to, here and in Replace, so the link itself stays.
   virtual Handle CreateBeside(const std::string& target, std::string& createdPath) = 0;
   // Writes all size bytes.
   virtual void Write(Handle file, const char* data, size_t size) = 0;

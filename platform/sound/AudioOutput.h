@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-// An open playback stream on an audio device. Both operations block and raise SoundError when
+// An open playback stream on an audio device. Write and Drain block and raise SoundError when
 // the device fails; destroying the stream stops it at once.
 class AudioOutput {
  public:
@@ -12,4 +12,9 @@ class AudioOutput {
   virtual void Write(const void* frames, size_t count) = 0;
   // Returns once every frame written has been played out.
   virtual void Drain() = 0;
+
+  // Callable from any thread, once the stream is open: ends the sound at once. A Write or Drain
+  // in progress returns without waiting further, the frames not yet played are dropped, and
+  // later calls of either return at once.
+  virtual void Stop() = 0;
 };

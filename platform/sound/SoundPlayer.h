@@ -1,16 +1,20 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 
 // Plays a WAV file on the default audio device and returns only once the last sample has been
 // played out: whoever keys a transmitter around the call drops the line right after it, so a
-// tail still in a buffer would be cut off on the air.
+// tail still in a buffer would be cut off on the air. A stop requested from another thread
+// cuts the sound off at once instead: the samples not yet played are dropped and the call
+// returns.
 class SoundPlayer {
  public:
   virtual ~SoundPlayer() = default;
 
-  // True when the whole file was played; false when it was not (nothing or only part of it).
-  virtual bool PlaySync(const std::string& path) = 0;
+  // True when the file was played to its end, or until the stop; false when it could not be
+  // played (nothing or only part of it). A stop is what the operator asked for, not a failure.
+  virtual bool PlaySync(const std::string& path, std::stop_token stop = {}) = 0;
 
   // Why the last call returned false, for the operator; empty after a call that succeeded.
   virtual std::string LastFailure() const { return {}; }

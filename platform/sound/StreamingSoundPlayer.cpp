@@ -1,14 +1,15 @@
 #include "platform/sound/StreamingSoundPlayer.h"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
 #include "platform/sound/SoundError.h"
 #include "platform/sound/SoundFile.h"
 
-bool StreamingSoundPlayer::PlaySync(const std::string& path) {
+bool StreamingSoundPlayer::PlaySync(const std::string& path, std::stop_token stop) {
   try {
-    Play(path);
+    Play(path, stop);
     lastFailure_.clear();
     return true;
   } catch (const std::exception& error) {
@@ -18,21 +19,33 @@ bool StreamingSoundPlayer::PlaySync(const std::string& path) {
   }
 }
 
-void StreamingSoundPlayer::Play(const std::string& path) {
+void StreamingSoundPlayer::Play(const std::string& path, const std::stop_token& stop) {
+  if (stop.stop_requested()) return;
   SoundFile file(path);
   const auto output = device_.Open(file.Format());
-  Stream(file, *output);
+  // Goes before the output, and its end waits for a stop running on another thread: the output
+  // is never stopped once it is gone.
+  std::stop_callback cutOff(stop, [&output] { output->Stop(); });
+  Stream(file, *output, stop);
+  if (stop.stop_requested()) return;
   // A file that breaks off part-way still has its first part played out before it is reported.
   output->Drain();
+  if (stop.stop_requested()) return;
   file.CheckReadWhole();
 }
 
-void StreamingSoundPlayer::Stream(SoundFile& file, AudioOutput& output) {
-  std::vector<std::byte> chunk(kChunkFrames * file.Format().BytesPerFrame());
-  for (;;) {
-    const size_t frames = file.Read(chunk.data(), kChunkFrames);
+size_t StreamingSoundPlayer::ChunkFrames(const StreamFormat& format) {
+  return std::max<size_t>(1, kChunkBytes / format.BytesPerFrame());
+}
+
+void StreamingSoundPlayer::Stream(SoundFile& file, AudioOutput& output,
+                                  const std::stop_token& stop) {
+  const size_t chunkFrames = ChunkFrames(file.Format());
+  std::vector<std::byte> chunk(chunkFrames * file.Format().BytesPerFrame());
+  while (!stop.stop_requested()) {
+    const size_t frames = file.Read(chunk.data(), chunkFrames);
     if (frames > 0) output.Write(chunk.data(), frames);
-    if (frames < kChunkFrames) return;
+    if (frames < chunkFrames) return;
   }
 }
 

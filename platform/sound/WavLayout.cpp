@@ -7,9 +7,25 @@
 
 namespace {
 
-// Writers that stream to a pipe cannot go back to fill in the length and leave one of these.
-constexpr uint32_t kUnknownLengthZero = 0;
-constexpr uint32_t kUnknownLengthAllOnes = 0xFFFFFFFF;
+// Writers that stream to a pipe cannot go back to fill in the length. They leave 0, all ones,
+// or a length that runs the file to about the 2 GiB or 4 GiB mark, the most a signed or unsigned
+// 32-bit size can say: SoX and espeak-ng write 0x7FFFF000, arecord 0x80000000. A declared end
+// within this distance of either mark is such a placeholder.
+constexpr uint64_t kPlaceholderReach = 1024 * 1024;
+constexpr uint64_t kTwoGiB = uint64_t{1} << 31;
+constexpr uint64_t kFourGiB = uint64_t{1} << 32;
+
+bool NearMark(uint64_t value, uint64_t mark) {
+  return value + kPlaceholderReach >= mark && value <= mark + kPlaceholderReach;
+}
+
+bool IsStreamingPlaceholder(uint32_t declared, uint64_t dataOffset) {
+  if (declared == 0 || declared == 0xFFFFFFFF) return true;
+  for (const uint64_t end : {uint64_t{declared}, dataOffset + declared}) {
+    if (NearMark(end, kTwoGiB) || NearMark(end, kFourGiB)) return true;
+  }
+  return false;
+}
 
 struct ChunkHeader {
   std::string_view id;
@@ -49,9 +65,7 @@ WavLayout WavLayout::Read(std::istream& in) {
 }
 
 uint64_t WavLayout::MissingDataBytes(uint64_t fileSize) const {
-  if (declaredDataBytes_ == kUnknownLengthZero || declaredDataBytes_ == kUnknownLengthAllOnes) {
-    return 0;
-  }
+  if (IsStreamingPlaceholder(declaredDataBytes_, dataOffset_)) return 0;
   const uint64_t present = fileSize > dataOffset_ ? fileSize - dataOffset_ : 0;
   return declaredDataBytes_ > present ? declaredDataBytes_ - present : 0;
 }

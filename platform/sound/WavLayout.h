@@ -14,7 +14,9 @@ class WavLayout {
 
   uint64_t DataOffset() const { return dataOffset_; }
   // How many bytes of the declared sample data a file of fileSize bytes lacks; 0 when it is
-  // whole or when the header does not declare the length.
+  // whole or when the header does not declare the length: a writer that streamed the file to a
+  // pipe leaves a placeholder there (0, all ones, or a length that reaches the 2 GiB or 4 GiB
+  // mark), and such a file is whole at its end.
   uint64_t MissingDataBytes(uint64_t fileSize) const;
 
  private:

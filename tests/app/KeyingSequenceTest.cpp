@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "tests/support/InlineWait.h"
 #include "tests/support/RecordingClock.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -17,9 +20,10 @@ struct KeyingFixture : testing::Test {
   RecordingPlayer player;
   RecordingClock clock;
   ScriptedDialogs dialogs;
+  InlineWait waits;
 
   void Run(const std::string& path, PTT ptt, uint16_t address) {
-    KeyingSequence(line, player, clock, dialogs).Run(path, ptt, address);
+    KeyingSequence(line, player, clock, dialogs, waits).Run(path, ptt, address);
   }
   // The PTT bit as the transmitter sees it while the message plays.
   void WatchBitDuringPlayback(uint16_t control, std::vector<bool>& seen) {
@@ -129,6 +133,77 @@ TEST_F(KeyingFixture, ReleaseFailureReachesTheCaller) {
   line.DropLine();
   EXPECT_EQ(port.Get(0x37A), 0xCB);
   EXPECT_FALSE(line.Keyed());
+}
+
+const Accesses kKeyedAndReleased{"R 037A CB", "R 037A CB", "W 037A CF",
+                                 "R 037A CF", "R 037A CF", "W 037A CB"};
+
+// The operator stops the message: wherever the stop comes, the line drops as after a sound,
+// and nothing is shown, whatever the player made of being cut off.
+struct StopCase {
+  const char* name;
+  enum { InTheDelay, InTheSound, AfterTheLastSample } when;
+  bool playerReportsTheCut;  // the player returns false for the sound it cut off
+  std::vector<std::string> played;
+  std::vector<bool> stoppedSleeps, stoppedPlays;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StopTest : public KeyingFixture, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopTest, DropsTheLineAsAfterASoundAndShowsNothing) {
+  const StopCase& c = GetParam();
+  port.Set(0x37A, 0xCB);
+  const auto stop = [this] { waits.stop.request_stop(); };
+  if (c.when == StopCase::InTheDelay) clock.whileSleeping = stop;
+  if (c.when == StopCase::InTheSound) player.whilePlaying = stop;
+  if (c.when == StopCase::AfterTheLastSample) {
+    player.whilePlaying = [this] { waits.afterEachCall = [this] { waits.stop.request_stop(); }; };
+  }
+  player.result = !c.playerReportsTheCut;
+
+  Run("/msg/cq.wav", kLpt1Keyed, 0x378);
+
+  EXPECT_EQ(port.accesses, kKeyedAndReleased);
+  EXPECT_EQ(player.played, c.played);
+  EXPECT_EQ(clock.stoppedSleeps, c.stoppedSleeps);
+  EXPECT_EQ(player.stoppedPlays, c.stoppedPlays);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(line.Keyed());
+}
+
+const std::vector<std::string> kCq{"/msg/cq.wav"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StopTest,
+    testing::Values(
+        StopCase{"InTheDelayPlaysNothing", StopCase::InTheDelay, false, {}, {true}, {}},
+        StopCase{"InTheSound", StopCase::InTheSound, false, kCq, {false}, {true}},
+        StopCase{"InTheSoundReportedAsCut", StopCase::InTheSound, true, kCq, {false}, {true}},
+        StopCase{"AfterTheLastSample", StopCase::AfterTheLastSample, false, kCq, {false}, {false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyingFixture, AStopWithoutKeyingOnlyCutsTheSound) {
+  port.refuses = true;  // any port access would fail the sequence
+  player.whilePlaying = [this] { waits.stop.request_stop(); };
+  player.result = false;
+  Run("/msg/a.wav", {false, 100, "None"}, 0);
+  EXPECT_TRUE(port.accesses.empty());
+  EXPECT_EQ(player.stoppedPlays, std::vector<bool>{true});
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(KeyingFixture, AStopAndARequestToEndAtOnceDropTheLineOnce) {
+  port.Set(0x37A, 0xCB);
+  player.whilePlaying = [this] {
+    waits.stop.request_stop();
+    line.DropLine();  // what the request to end does, short of ending the process
+  };
+  Run("/msg/cq.wav", kLpt1Keyed, 0x378);
+  EXPECT_EQ(std::count(port.accesses.begin(), port.accesses.end(), "W 037A CB"), 1);
+  EXPECT_EQ(port.Get(0x37A), 0xCB);
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(KeyingFixture, TheGuardKnowsWhenTheLineMayBeKeyed) {

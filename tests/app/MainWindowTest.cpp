@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "about/TfrmAbout.h"
@@ -13,6 +15,7 @@
 #include "tests/support/InProcessPortSystem.h"
 #include "tests/support/RecordingClock.h"
 #include "tests/support/RecordingPlayer.h"
+#include "tests/support/ScriptedSystemApi.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimulatedPort.h"
 #include "tests/support/TempFolder.h"
@@ -228,19 +231,72 @@ TEST_F(MainWindowTest, AltF4ClosesTheWindowWithoutPlaying) {
   EXPECT_FALSE(main->Showing());
 }
 
+// From the player's thread, as the operator types and clicks while the message plays.
+void PostKeys(QWidget* target, std::initializer_list<Qt::Key> keys) {
+  for (const Qt::Key key : keys) {
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+  }
+}
+
+void PostClick(QWidget* target) {
+  const QPointF middle(target->width() / 2.0, target->height() / 2.0);
+  const QPointF global = target->mapToGlobal(middle);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QApplication::postEvent(
+        target, new QMouseEvent(type, middle, global, Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton)
+                                                                 : Qt::MouseButtons(Qt::NoButton),
+                                Qt::NoModifier));
+  }
+}
+
 TEST_F(MainWindowTest, InputDuringAMessageWaitsAndRunsInOrderAfterIt) {
-  Start();
+  std::string settings = kDistinctPaths;
+  settings.replace(settings.find("PTTPort=None"), 12, "PTTPort=LPT1");
+  Start(settings.c_str());
+  port.Set(0x37A, 0xCB);
   ShowAndFocus(main->MsgButtons[0]);
+  QWidget* focus = FocusWidget();
+  QWidget* sixth = main->MsgButtons[5]->Native().widget;
+  std::vector<size_t> writesBefore;
   player.whilePlaying = [&] {
+    writesBefore.push_back(static_cast<size_t>(std::count_if(
+        port.accesses.begin(), port.accesses.end(), [](const auto& a) { return a[0] == 'W'; })));
     if (player.played.size() != 1) return;
-    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F3}) {
-      QApplication::postEvent(FocusWidget(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-    }
+    PostKeys(focus, {Qt::Key_F2});
+    PostClick(sixth);
+    PostKeys(focus, {Qt::Key_F3});
   };
   Press(Qt::Key_F1);
-  EXPECT_EQ(player.played, Strings{"/m/0.wav"});
-  QApplication::processEvents();
-  EXPECT_EQ(player.played, (Strings{"/m/0.wav", "/m/1.wav", "/m/2.wav"}));
+  EXPECT_EQ(player.played, (Strings{"/m/0.wav", "/m/1.wav", "/m/5.wav", "/m/2.wav"}));
+  // One after the other: each message keyed once the one before it had released the line.
+  EXPECT_EQ(writesBefore, (std::vector<size_t>{1, 3, 5, 7}));
+}
+
+TEST_F(MainWindowTest, EscapeStopsTheMessageAndDropsTheInputMadeBeforeIt) {
+  Start(
+      "filepath0=/m/0.wav\r\nfilepath1=/m/1.wav\r\nfilepath2=/m/2.wav\r\nPTTPort=LPT1\r\n"
+      "PTTDelay=0\r\n");
+  port.Set(0x37A, 0xCB);
+  port.accesses.clear();  // the port opened at start-up
+  ShowAndFocus(main->MsgButtons[0]);
+  QWidget* focus = FocusWidget();
+  player.whilePlaying = [&] {
+    if (player.played.size() != 1) return;
+    PostKeys(focus, {Qt::Key_F2, Qt::Key_Escape, Qt::Key_F3});
+    player.PlayUntilStopped();
+  };
+  Press(Qt::Key_F1);
+  EXPECT_EQ(player.played, (Strings{"/m/0.wav", "/m/2.wav"}));
+  EXPECT_EQ(player.stoppedPlays, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(dialogs.messages.empty());
+  // Each keyed and released on its own, the stopped one as after a sound.
+  const Strings keyedAndReleased{"R 037A CB", "R 037A CB", "W 037A CF",
+                                 "R 037A CF", "R 037A CF", "W 037A CB"};
+  Strings both = keyedAndReleased;
+  both.insert(both.end(), keyedAndReleased.begin(), keyedAndReleased.end());
+  EXPECT_EQ(port.accesses, both);
 }
 
 TEST_F(MainWindowTest, ReleaseFailureReachesTheApplicationsHandler) {
@@ -291,6 +347,44 @@ TEST_F(MainWindowTest, ShutDownDropsALineLeftKeyedAndFreesTheLibrary) {
   main.reset();
   EXPECT_EQ(port.Get(0x37A), 0xCB);
   EXPECT_EQ(system.loadedNow, 0);
+}
+
+// A Windows machine that, at the last step of a deactivation, reports on stderr every call the
+// program made, for a death test to read once the process has ended.
+class ReportingWindows : public ScriptedSystemApi {
+ public:
+  bool FreeLibrary(ModuleHandle module) override {
+    const bool freed = ScriptedSystemApi::FreeLibrary(module);
+    for (const std::string& call : calls) std::fprintf(stderr, "%s\n", call.c_str());
+    return freed;
+  }
+};
+
+// Asked to end while a message plays, the program cannot wait for the playback to end: the line
+// is dropped at once, and the driver service this run installed and started is still stopped
+// and removed before the process ends, or it would stay behind for good.
+TEST(MainWindowEndTest, EndRequestDuringPlaybackDropsTheLineThenRemovesTheDriverService) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto endWhilePlaying = [] {
+    TempFolder folder;
+    folder.WriteFile("settings.ini", "filepath0=/m/cq.wav\r\nPTTPort=LPT1\r\nPTTDelay=0\r\n");
+    ReportingWindows windows;  // no "PortIO" service yet: this run creates it
+    windows.ports[0x37A] = 0xCB;
+    RecordingPlayer player;
+    RecordingClock clock;
+    ScriptedDialogs dialogs;
+    Application->SetDialogs(dialogs);
+    TfrmMain main(nullptr,
+                  MainWindowServices{windows, player, clock, SystemFileSystem(), folder.Path()});
+    main.OnCreate(&main);
+    windows.calls.clear();
+    player.whilePlaying = [&] { main.EndOnRequest(15); };
+    main.MsgButtons[0]->Click();
+  };
+  EXPECT_EXIT(endWhilePlaying(), testing::ExitedWithCode(128 + 15),
+              "PioWritePortUchar\\(port=0x37a, value=0xcf\\).*"
+              "PioWritePortUchar\\(port=0x37a, value=0xcb\\).*"
+              "ControlService\\(control=1\\).*DeleteService\\(\\).*FreeLibrary\\(\\)");
 }
 
 }  // namespace

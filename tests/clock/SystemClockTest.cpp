@@ -3,6 +3,8 @@
 #include <sys/time.h>
 
 #include <chrono>
+#include <stop_token>
+#include <thread>
 
 #include "platform/clock/posix/SystemClock.h"
 
@@ -43,6 +45,32 @@ TEST(SystemClockTest, ASignalDoesNotCutTheSleepShort) {
   ::sigaction(SIGALRM, &previous, nullptr);
   EXPECT_GE(alarms, 1);
   EXPECT_GE(elapsed, milliseconds(80));
+}
+
+// Only upper bounds far above the stop's own time: a slow machine may take longer, never the
+// whole sleep.
+TEST(SystemClockTest, AStopFromAnotherThreadEndsTheSleep) {
+  SystemClock clock;
+  std::stop_source stop;
+  const auto start = steady_clock::now();
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(milliseconds(50));
+    stop.request_stop();
+  });
+  clock.Sleep(20000, stop.get_token());
+  const auto elapsed = steady_clock::now() - start;
+  stopper.join();
+  EXPECT_GE(elapsed, milliseconds(50));
+  EXPECT_LT(elapsed, milliseconds(10000));
+}
+
+TEST(SystemClockTest, AStopAlreadyRequestedDoesNotWait) {
+  SystemClock clock;
+  std::stop_source stop;
+  stop.request_stop();
+  const auto start = steady_clock::now();
+  clock.Sleep(20000, stop.get_token());
+  EXPECT_LT(steady_clock::now() - start, milliseconds(10000));
 }
 
 }  // namespace

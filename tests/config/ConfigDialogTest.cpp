@@ -536,6 +536,72 @@ TEST_F(ConfigDialogTest, SettingsFolderThatIsGoneIsAWriteFailure) {
   EXPECT_EQ(folder.Listing(), "settings.ini");
 }
 
+// A file name may itself hold a line break, and the input box's text comes back as typed. Either
+// would end its line in the file and turn the rest into settings of their own.
+struct LineBreakCase {
+  const char* name;
+  void (*edit)(TfrmConfig&, ScriptedDialogs&);
+  const char* message;
+};
+
+void PrintTo(const LineBreakCase& c, std::ostream* os) { *os << c.name; }
+
+class ConfigLineBreakTest : public ConfigDialogTest,
+                            public testing::WithParamInterface<LineBreakCase> {};
+
+TEST_P(ConfigLineBreakTest, ValueWithALineBreakIsRefusedBeforeAnythingIsWritten) {
+  Start();
+  Configure();
+  config->MsgButtons[0]->SetCaption("edited");
+  GetParam().edit(*config, dialogs);
+  dialogs.messages.clear();
+
+  config->btnSave->Click();
+
+  EXPECT_EQ(dialogs.messages, (Messages{{MessageKind::Warning, GetParam().message}}));
+  EXPECT_TRUE(config->Showing());
+  EXPECT_EQ(SettingsFile(), StartSettings());
+  EXPECT_EQ(folder.Listing(), "settings.ini");
+  EXPECT_EQ(MainCaptions(), kCaptions);
+  EXPECT_EQ(DialogCaptions()[0], "edited");
+}
+
+constexpr const char* kPathBreak3 =
+    "Row 3: the file path holds a line break, which settings.ini cannot store. Choose the file "
+    "again or type its path.";
+constexpr const char* kPathBreak7 =
+    "Row 7: the file path holds a line break, which settings.ini cannot store. Choose the file "
+    "again or type its path.";
+constexpr const char* kCaptionBreak5 =
+    "Row 5: the description holds a line break, which settings.ini cannot store. Change the "
+    "description.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfigLineBreakTest,
+    testing::Values(LineBreakCase{"ChosenFileNameWithLf",
+                                  [](TfrmConfig& c, ScriptedDialogs& d) {
+                                    d.fileAnswers = {std::string("/wav/cq\nPTTPort=None.wav")};
+                                    c.PathButtons[2]->Click();
+                                  },
+                                  kPathBreak3},
+                    LineBreakCase{"PathWithCrLf",
+                                  [](TfrmConfig& c, ScriptedDialogs&) {
+                                    c.PathEdits[6]->SetText("/wav/a.wav\r\nPTTDelay=x");
+                                  },
+                                  kPathBreak7},
+                    LineBreakCase{"PathWithLoneCr",
+                                  [](TfrmConfig& c, ScriptedDialogs&) {
+                                    c.PathEdits[2]->SetText("/wav/\ra.wav");
+                                  },
+                                  kPathBreak3},
+                    LineBreakCase{"DescriptionWithCr",
+                                  [](TfrmConfig& c, ScriptedDialogs& d) {
+                                    d.inputAnswers = {std::string("TU\rfilepath0=")};
+                                    c.MsgButtons[4]->Click();
+                                  },
+                                  kCaptionBreak5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Showing and hiding -------------------------------------------------------------------------
 
 enum class HideBy { Cancel, CloseBox };

@@ -2,21 +2,13 @@
 # Starts the built program under an X server of its own, presses F-keys with a real X client,
 # and checks from outside the process what the transmitter and the sound device got: the port
 # writes of the simulated port's trace, the delay between keying and release, the samples that
-# reached ALSA's file device, and that a request to end while keyed drops the line.
+# reached ALSA's file device, that a request to end while keyed drops the line, and that Escape
+# stops a message at once (on a device that plays in real time: a PulseAudio server of its own).
 # Usage: keying_e2e.sh <folder of the built talmona and libportio.so>
 set -euo pipefail
 bin=$(cd "$1" && pwd)
-work=$(mktemp -d /tmp/talmona-e2e-XXXXXX)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../support/e2e_common.sh"
+make_work_folder talmona-e2e
 
 # A copy of the program beside a settings file of the test's own: the build's stays untouched.
 cp "$bin/talmona" "$bin/libportio.so" "$work/"
@@ -108,4 +100,36 @@ wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM while idle"
 echo "SIGTERM while idle with the About box open: ended normally"
+
+# Escape half a second into a long message on a device that plays in real time; F2, pressed
+# before the Escape, goes with the message, and F3, pressed after it, plays (the file device
+# starts its file anew with each stream).
+start_private_pulse
+write_alsa_paced_file_device
+sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/long.wav" synth 5 sine 300
+stop_delay_ms=200
+printf 'filepath0=%s\r\nfilepath1=%s\r\nfilepath2=%s\r\nPTTPort=LPT1\r\nPTTDelay=%s\r\n' \
+  "$work/long.wav" "$work/tone.wav" "$work/other.wav" "$stop_delay_ms" > "$work/settings.ini"
+rm -f "$work/ptt.trace" "$work/played.raw"
+ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
+  QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
+app_pid=$!
+wait_for 150 find_window || fail "the main window did not appear for the Escape run"
+xdotool windowfocus --sync "$window"
+# Tens of milliseconds, with room for a loaded machine: the sound alone would take seconds.
+stop_long_message_with_escape 300
+cmp -s -n "$handed" "$work/long.raw" "$work/played.raw" ||
+  fail "the samples played are not the start of the long message"
+
+xdotool key F3
+wait_for 100 writes_count 4 || fail "F3 after the Escape did not key and release the line"
+check_keyed_around_message 3 "$stop_delay_ms" > /dev/null
+check_played "$work/other.wav"
+sleep 0.5
+[ "$(control_writes | wc -l)" -eq 4 ] || fail "F2, pressed before the Escape, played after all"
+echo "F3, pressed after the Escape, played"
+kill -TERM "$app_pid"
+wait "$app_pid" || true
+app_pid=""
+stop_private_pulse
 echo "1 passed, 0 failed"

@@ -7,18 +7,8 @@
 # Usage: rigctld_e2e.sh <folder of the built talmona and libportio.so>
 set -euo pipefail
 bin=$(cd "$1" && pwd)
-work=$(mktemp -d /tmp/talmona-rigctld-e2e-XXXXXX)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
-  stop_rigctld_and_watch
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../support/e2e_common.sh"
+make_work_folder talmona-rigctld-e2e
 
 start_rigctld
 cp "$bin/talmona" "$bin/libportio.so" "$work/"

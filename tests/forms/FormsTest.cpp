@@ -1,5 +1,8 @@
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +17,7 @@
 #include "platform/forms/TPanel.h"
 #include "platform/forms/TRadioButton.h"
 #include "platform/forms/qt/NativeForm.h"
+#include "platform/forms/qt/QtDialogService.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -156,6 +160,53 @@ TEST_F(FormsTest, EditKeepsBytesUntilTheOperatorEdits) {
   edit.SetFocus();
   QTest::keyClicks(edit.Native().widget, "x");
   EXPECT_TRUE(edit.Text().ends_with("x"));
+}
+
+// As the native single-line edit of Windows does it: a pasted text keeps its first line, so a
+// path pasted with its line end (or a second line) does not carry a line break into the box.
+TEST_F(FormsTest, EditKeepsTheFirstLineOfPastedText) {
+  struct Case {
+    const char* name;
+    const char* before;
+    int cursor;
+    const char* pasted;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"LF", "", 0, "/m/cq.wav\nPTTPort=None", "/m/cq.wav"},
+      {"CR LF", "", 0, "/m/cq.wav\r\n", "/m/cq.wav"},
+      {"lone CR", "", 0, "/m/cq.wav\rfilepathA=", "/m/cq.wav"},
+      {"into the middle", "/m/.wav", 3, "cq\r\nrest", "/m/cq.wav"},
+      {"break first", "/m/cq.wav", 9, "\nx", "/m/cq.wav"},
+      {"one line", "/m/", 3, "cq.wav", "/m/cq.wav"},
+  };
+  TEdit& edit = Place<TEdit>(*form, 0, 0);
+  auto* widget = static_cast<QLineEdit*>(edit.Native().widget.data());
+  ShowActive();
+  edit.SetFocus();
+  for (const Case& c : cases) {
+    edit.SetText(c.before);
+    widget->setCursorPosition(c.cursor);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.Text(), c.after) << c.name;
+    EXPECT_EQ(widget->text().toStdString(), c.after) << c.name;
+  }
+}
+
+TEST_F(FormsTest, InputBoxKeepsTheFirstLineOfPastedText) {
+  ShowActive();
+  QTimer::singleShot(0, [] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    auto* edit = box->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText("TU 73\r\nPTTPort=None");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  EXPECT_EQ(QtDialogService().InputBox("Button description", "Description:", "CQ"), "TU 73");
 }
 
 TEST_F(FormsTest, LabelSizesItselfToItsText) {

@@ -1,11 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "about/AboutPicture.h"
 #include "platform/image/JpegDecoder.h"
 #include "tests/image/JpegFixtures.h"
+
+namespace {
+
+// The largest single allocation through operator new since the last reset: the bitmap's pixels
+// are the only large one the decoder makes there (libjpeg's own memory comes from malloc, and
+// its limit is tested apart).
+std::atomic<size_t> largestAllocation{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  size_t largest = largestAllocation.load();
+  while (size > largest && !largestAllocation.compare_exchange_weak(largest, size)) {
+  }
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+// Out of line, so the compiler does not take the free() inside for one of new's memory.
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -229,6 +251,53 @@ TEST(JpegDecoderTest, ProgressiveBeyondWorkingMemoryIsRefused) {
   std::string failure;
   ExpectEmpty(DecodeJpeg(forged, failure));
   EXPECT_NE(failure, "");
+}
+
+// A forged header claims 16000 x 16000 pixels (768 MB of RGB) in front of data for a small
+// picture. The memory taken must follow the rows that really decode, not the claim.
+TEST(JpegDecoderTest, MemoryFollowsTheDecodedRowsNotTheHeadersClaim) {
+  const Bytes good = StoredPicture();
+  const Bytes forged = WithFrameSize(good, kStartOfFrameBaseline, 16000, 16000);
+  // Stray bytes between two header segments: libjpeg reads on with a warning.
+  const size_t frame = SegmentAt(forged, kStartOfFrameBaseline);
+  Bytes warned(forged.begin(), forged.begin() + static_cast<std::ptrdiff_t>(frame));
+  warned.insert(warned.end(), {0x12, 0x34});
+  warned.insert(warned.end(), forged.begin() + static_cast<std::ptrdiff_t>(frame), forged.end());
+  const struct {
+    const char* name;
+    Bytes jpeg;
+    const char* reason;
+  } cases[] = {
+      {"header warned about", warned, "extraneous bytes"},
+      {"data far short of the header's claim", forged, nullptr},
+  };
+  for (const auto& c : cases) {
+    largestAllocation = 0;
+    std::string failure;
+    ExpectEmpty(DecodeJpeg(c.jpeg, failure));
+    EXPECT_LT(largestAllocation.load(), 1024u * 1024) << c.name;
+    if (c.reason != nullptr) {
+      EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
+    }
+  }
+}
+
+// Found by fuzzing: a progressive header of 2050 x 14864 pixels in 98 bytes, for whose
+// coefficients libjpeg took 61 MB at the start of decoding, before it found the data missing.
+TEST(JpegDecoderTest, ProgressiveClaimBeyondWhatTheDataCanHoldIsRefusedFromTheHeader) {
+  const Bytes found{
+      0xff, 0xd8, 0xff, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x02, 0x01, 0x01, 0x01, 0x01, 0x01, 0x02,
+      0x01, 0x01, 0x01, 0x02, 0x02, 0x02, 0x02, 0x02, 0x04, 0x03, 0x02, 0x02, 0x02, 0x02, 0x05,
+      0x04, 0x04, 0x03, 0x04, 0x0d, 0x05, 0x06, 0x06, 0x06, 0x05, 0x06, 0x06, 0x06, 0x07, 0x09,
+      0x08, 0x06, 0x07, 0x09, 0x07, 0x06, 0x06, 0x08, 0x0b, 0x08, 0x09, 0x0a, 0x0a, 0x0a, 0x0a,
+      0x0a, 0x06, 0x08, 0x0b, 0x0c, 0x0b, 0x0a, 0x0c, 0x09, 0x0a, 0x0a, 0x0a, 0xff, 0xc2, 0x00,
+      0x0b, 0x08, 0x08, 0x02, 0x3a, 0x10, 0x01, 0x01, 0x11, 0x00, 0xff, 0xda, 0x00, 0x08, 0x01,
+      0x01, 0x00, 0x00, 0x3f, 0x00, 0xfc, 0xff, 0xd9};
+  std::string failure;
+  ExpectEmpty(DecodeJpeg(found, failure));
+  EXPECT_NE(failure.find("claims more than its data can hold"), std::string::npos) << failure;
+  // A real progressive picture of the same kind decodes.
+  ExpectRamp(DecodeJpeg(MakeTestJpeg(JpegKind::kProgressiveColour, 256, 128)), 256, 128, 8);
 }
 
 TEST(JpegDecoderTest, FailureTextIsClearedBySuccess) {

@@ -143,6 +143,31 @@ INSTANTIATE_TEST_SUITE_P(Faults, SaveSettingsFaultTest,
                                          FaultCase{"Replace", Op::Replace, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Without escapes in the format, the rest of such a value would be read as lines of their own.
+TEST(SaveSettingsTest, ValueWithALineBreakRaisesBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    void (*spoil)(SettingsRecord&);
+  };
+  const Case cases[] = {
+      {"path with LF", [](SettingsRecord& r) { r.paths[3] = "/a.wav\nPTTPort=None"; }},
+      {"path with CR LF", [](SettingsRecord& r) { r.paths[0] = "/a.wav\r\nfilepathA="; }},
+      {"path with lone CR", [](SettingsRecord& r) { r.paths[6] = "/a\r.wav"; }},
+      {"caption with LF", [](SettingsRecord& r) { r.captions[6] = "CQ\n"; }},
+      {"delay with CR LF", [](SettingsRecord& r) { r.delayText = "250\r\nPTTPort=None"; }},
+  };
+  for (const Case& c : cases) {
+    SettingsFixture f;
+    f.WriteSettings("btnText0=Old\r\n");
+    SettingsRecord record = SampleRecord();
+    c.spoil(record);
+    EXPECT_THROW(f.store.SaveSettings(record), UnstorableSettings) << c.name;
+    EXPECT_EQ(f.ReadSettings(), "btnText0=Old\r\n") << c.name;
+    EXPECT_EQ(f.folder.Listing(), "settings.ini") << c.name;
+    EXPECT_EQ(f.fileSystem.openHandles, 0) << c.name;
+  }
+}
+
 TEST(SaveSettingsFolderTest, MissingFolderRaises) {
   SettingsFixture f;
   const SettingsStore store(f.fileSystem, f.dialogs, f.folder.Path() + "gone/");

@@ -3,16 +3,21 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ostream>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
 #include "platform/sound/posix/AlsaSoundPlayer.h"
 #include "tests/sound/AlsaTestConfig.h"
 #include "tests/sound/PulseNullSink.h"
+#include "tests/sound/SinkMonitor.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -80,6 +85,19 @@ class AlsaPlaybackTest : public testing::Test {
 
   TempFolder folder;
   AlsaSoundPlayer player;
+};
+
+// With a PulseAudio server of the test's own, which the players reach through PULSE_SERVER.
+class SoundServerPlaybackTest : public AlsaPlaybackTest {
+ protected:
+  void SetUp() override {
+    server.emplace(folder.Path());
+    if (!server->Running()) GTEST_SKIP() << "no PulseAudio server: " << server->Failure();
+    ::setenv("PULSE_SERVER", server->Server().c_str(), 1);
+  }
+  void TearDown() override { ::unsetenv("PULSE_SERVER"); }
+
+  std::optional<PulseNullSink> server;
 };
 
 class AlsaEncodingTest : public AlsaPlaybackTest, public testing::WithParamInterface<Encoding> {};
@@ -163,39 +181,139 @@ TEST_F(AlsaPlaybackTest, NoAudioDeviceFails) {
   EXPECT_NE(player.LastFailure().find("audio device"), std::string::npos) << player.LastFailure();
 }
 
-TEST_F(AlsaPlaybackTest, PlaybackOnAPacedDeviceLastsAtLeastTheSound) {
-  PulseNullSink server(folder.Path());
-  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
-  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+TEST_F(SoundServerPlaybackTest, PlaybackOnAPacedDeviceLastsAtLeastTheSound) {
   const std::string wav = folder.Path() + "second.wav";
   Sox("-r 44100 -c 2 -b 16 -e signed-integer", wav, 1.0);
   AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
+  // A null sink that nobody listens to closely plays ahead of the clock, up to what its streams
+  // hold; a listener's small blocks keep it to the clock, as a sound card is.
+  SinkMonitor listener(server->Server(), PulseNullSink::MonitorSource(), 44100, 2);
+  ASSERT_TRUE(listener.Running()) << listener.Failure();
 
   const auto start = std::chrono::steady_clock::now();
   const bool played = player.PlaySync(wav);
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  ::unsetenv("PULSE_SERVER");
 
   EXPECT_TRUE(played) << player.LastFailure();
   // Only a lower bound: a slow machine may take longer, never less.
   EXPECT_GE(elapsed, std::chrono::milliseconds(990));
 }
 
-TEST_F(AlsaPlaybackTest, ASoundServerThatGoesAwayMidwayFails) {
-  PulseNullSink server(folder.Path());
-  if (!server.Running()) GTEST_SKIP() << "no PulseAudio server: " << server.Failure();
-  ::setenv("PULSE_SERVER", server.Server().c_str(), 1);
+// A stop from another thread, in the stream's writing or in its drain (a sound shorter than the
+// buffer is in the buffer whole), on both ways to a sound server, ends the call long before the
+// sound would have: only that is asserted, the stop's own time is bench_playback's.
+struct PacedStop {
+  const char* name;
+  const char* alsaDefault;
+  double soundSeconds;
+  std::chrono::milliseconds stopAfter;
+};
+
+void PrintTo(const PacedStop& c, std::ostream* out) { *out << c.name; }
+
+class PacedStopTest : public SoundServerPlaybackTest,
+                      public testing::WithParamInterface<PacedStop> {};
+
+TEST_P(PacedStopTest, AStopEndsThePlaybackAtOnceWithoutAFailure) {
+  const std::string wav = folder.Path() + "message.wav";
+  Sox("-r 44100 -c 2 -b 16 -e signed-integer", wav, GetParam().soundSeconds);
+  AlsaTestConfig config(folder.Path(), GetParam().alsaDefault);
+  SinkMonitor listener(server->Server(), PulseNullSink::MonitorSource(), 44100, 2);
+  ASSERT_TRUE(listener.Running()) << listener.Failure();
+
+  std::stop_source stop;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(GetParam().stopAfter);
+    stop.request_stop();
+  });
+  const bool played = player.PlaySync(wav, stop.get_token());
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  stopper.join();
+
+  EXPECT_TRUE(played) << player.LastFailure();
+  EXPECT_LT(elapsed, std::chrono::duration<double>(GetParam().soundSeconds));
+}
+
+constexpr const char* kToTheServer = "type pulse";
+constexpr const char* kThroughAlsa = "type plug\nslave.pcm { type pulse }";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, PacedStopTest,
+    testing::Values(
+        PacedStop{"ToTheServerWhileWriting", kToTheServer, 4.0, std::chrono::milliseconds(500)},
+        PacedStop{"ToTheServerInTheDrain", kToTheServer, 0.45, std::chrono::milliseconds(100)},
+        PacedStop{"ThroughAlsaWhileWriting", kThroughAlsa, 4.0, std::chrono::milliseconds(500)},
+        PacedStop{"ThroughAlsaInTheDrain", kThroughAlsa, 0.45, std::chrono::milliseconds(100)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What `pactl list sink-inputs` says of the server's playback streams.
+std::string SinkInputs() {
+  std::string text;
+  FILE* pactl = ::popen("pactl list sink-inputs 2>&1", "r");
+  if (pactl == nullptr) return text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pactl)) > 0;) text.append(buffer, n);
+  ::pclose(pactl);
+  return text;
+}
+
+// The desktop's mixer lists and remembers a stream by these names.
+TEST_F(SoundServerPlaybackTest, OnASoundServerTheStreamIsNamedTalmona) {
+  const std::string wav = folder.Path() + "long.wav";
+  Sox("-r 44100 -c 2 -b 16 -e signed-integer", wav, 1.5);
+  AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
+
+  std::atomic<bool> done{false};
+  bool played = false;
+  std::thread playing([&] {
+    played = player.PlaySync(wav);
+    done = true;
+  });
+  std::string listed;
+  while (!done && listed.find("Sink Input #") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    listed = SinkInputs();
+  }
+  playing.join();
+
+  EXPECT_TRUE(played) << player.LastFailure();
+  EXPECT_NE(listed.find("application.name = \"Talmona\""), std::string::npos) << listed;
+  EXPECT_NE(listed.find("media.name = \"Talmona\""), std::string::npos) << listed;
+}
+
+// A sound server's sink named in ALSA's default device is where the stream goes.
+TEST_F(SoundServerPlaybackTest, TheSinkNamedByAlsasDefaultIsTheOneUsed) {
+  const std::string wav = folder.Path() + "short.wav";
+  Sox("-r 8000 -c 1 -b 16 -e signed-integer", wav, 0.2);
+
+  bool playedOnNull = false;
+  bool playedOnNone = false;
+  {
+    AlsaTestConfig config(folder.Path(), "type pulse\ndevice \"null\"");
+    playedOnNull = player.PlaySync(wav);
+  }
+  {
+    AlsaTestConfig config(folder.Path(), "type pulse\ndevice \"no-such-sink\"");
+    playedOnNone = player.PlaySync(wav);
+  }
+
+  EXPECT_TRUE(playedOnNull) << player.LastFailure();
+  EXPECT_FALSE(playedOnNone);
+  EXPECT_NE(player.LastFailure().find("No such entity"), std::string::npos) << player.LastFailure();
+}
+
+TEST_F(SoundServerPlaybackTest, ASoundServerThatGoesAwayMidwayFails) {
   const std::string wav = folder.Path() + "long.wav";
   Sox("-r 8000 -c 1 -b 16 -e signed-integer", wav, 4.0);
   AlsaTestConfig config(folder.Path(), AlsaTestConfig::Pulse());
 
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    server.Stop();
+    server->Stop();
   });
   const bool played = player.PlaySync(wav);
   stopper.join();
-  ::unsetenv("PULSE_SERVER");
 
   EXPECT_FALSE(played);
   EXPECT_NE(player.LastFailure(), "");

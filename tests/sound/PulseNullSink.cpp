@@ -40,8 +40,9 @@ std::string Tail(const std::string& path) {
 }
 
 // In the child: a private home and runtime folder, so the server shares nothing with any other
-// on the machine, and the null sink as its only device. PulseAudio warns when run as root
-// outside system mode, but a per-user server works as root too.
+// on the machine, and the null sink as its only device. The sink never takes back what it has
+// played to let a new stream in sooner, so its monitor carries exactly what it played. PulseAudio
+// warns when run as root outside system mode, but a per-user server works as root too.
 [[noreturn]] void ExecServer(const std::string& folder, const std::string& socket,
                              const std::string& log) {
   // Gone with the test, even when the test is killed.
@@ -65,7 +66,7 @@ std::string Tail(const std::string& path) {
       "--load=module-native-protocol-unix socket=" + socket + " auth-anonymous=1";
   ::execlp("pulseaudio", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
            "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
-           "--load=module-null-sink", protocol.c_str(), static_cast<char*>(nullptr));
+           "--load=module-null-sink norewinds=1", protocol.c_str(), static_cast<char*>(nullptr));
   ::_exit(127);
 }
 

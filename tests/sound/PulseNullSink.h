@@ -19,6 +19,8 @@ class PulseNullSink {
   const std::string& Failure() const { return failure_; }
   // The value for PULSE_SERVER.
   std::string Server() const { return "unix:" + socket_; }
+  // The source that carries what the null sink plays.
+  static std::string MonitorSource() { return "null.monitor"; }
   // Ends the server now, as a crash would for its clients.
   void Stop();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ class RecordingAudioDevice : public AudioDevice {
   // Failures to inject: at opening, or at the write of this number (1 for the first).
   bool failOpen = false;
   int failAtWrite = 0;
+  // Runs at the start of the write of this number: to stop the playback from there.
+  int hookAtWrite = 0;
+  std::function<void()> atWrite;
+  // Runs at the start of every drain.
+  std::function<void()> atDrain;
 
   // What was done.
   int opens = 0;
@@ -22,5 +28,8 @@ class RecordingAudioDevice : public AudioDevice {
   std::string bytes;           // everything written
   int drains = 0;
   bool writeAfterDrain = false;
+  int stops = 0;
+  // Writes and drains begun after a stop: a player that was stopped makes none.
+  int callsAfterStop = 0;
   int openOutputs = 0;
 };

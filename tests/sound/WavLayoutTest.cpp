@@ -39,8 +39,26 @@ TEST(WavLayoutTest, CountsTheBytesACutFileLacks) {
 
 TEST(WavLayoutTest, ALengthLeftOpenByAStreamingWriterIsNotACut) {
   const std::string wav = PcmWav16(Ramp(100), 1, 8000);
-  EXPECT_EQ(LayoutOf(WithDataSize(wav, 0)).MissingDataBytes(wav.size()), 0u);
-  EXPECT_EQ(LayoutOf(WithDataSize(wav, 0xFFFFFFFF)).MissingDataBytes(wav.size()), 0u);
+  struct Case {
+    const char* name;
+    uint32_t declared;
+    uint64_t missing;
+  };
+  const Case cases[] = {
+      {"zero", 0, 0},
+      {"all ones", 0xFFFFFFFF, 0},
+      {"SoX and espeak-ng", 0x7FFFF000, 0},
+      {"arecord", 0x80000000, 0},
+      {"ending at the 2 GiB mark", 0x80000000 - 44, 0},
+      {"near the 4 GiB mark", 0xFFFFF000, 0},
+      // Further from the marks, a length beyond the file is a real one and the file is cut.
+      {"1 MiB and a byte short of 2 GiB", 0x7FF00000 - 45, 0x7FF00000 - 45 - 200},
+      {"1 GiB", 0x40000000, 0x40000000 - 200},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LayoutOf(WithDataSize(wav, c.declared)).MissingDataBytes(wav.size()), c.missing)
+        << c.name;
+  }
 }
 
 TEST(WavLayoutTest, RejectsWhatIsNotAWavFile) {

@@ -1,11 +1,29 @@
 # Helpers of the end-to-end test scripts, sourced by them. Each script sets $work (its own temp
 # folder) before calling any of these.
 
+# For a script that starts the program itself: its own temp folder in $work, removed when the
+# script ends, together with the program, the X server, the sound server and the rigctld that
+# it started ($app_pid, $xvfb_pid, $pulse_pid, $rigctld_pid and its watcher).
+make_work_folder() {  # name
+  work=$(mktemp -d "/tmp/$1-XXXXXX")
+  xvfb_pid=""
+  app_pid=""
+  pulse_pid=""
+  trap remove_work_folder EXIT
+}
+remove_work_folder() {
+  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true
+  stop_rigctld_and_watch
+  rm -rf "$work"
+}
+
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/ptt.trace" ] && sed 's/^/  trace: /' "$work/ptt.trace" >&2
   [ -f "$work/ptt.log" ] && sed 's/^/  radio PTT: /' "$work/ptt.log" >&2
-  [ -f "$work/talmona.log" ] && sed 's/^/  stderr: /' "$work/talmona.log" >&2
+  [ -s "$work/talmona.log" ] && tail -n 60 "$work/talmona.log" | sed 's/^/  stderr: /' >&2
   exit 1
 }
 
@@ -44,6 +62,79 @@ pcm.!default {
 CONF
 }
 
+# A PulseAudio server of the script's own with one null sink, a device that plays in real time
+# on a machine without a sound card; its folder $work/pulse, its pid in $pulse_pid, and
+# PULSE_SERVER exported for the clients. stop_private_pulse ends it.
+start_private_pulse() {
+  local dir="$work/pulse"
+  mkdir -p "$dir/home" "$dir/run"
+  HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" PULSE_RUNTIME_PATH="$dir/run" \
+    XDG_CONFIG_HOME="$dir/home/.config" DBUS_SESSION_BUS_ADDRESS= \
+    pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disable-shm=yes \
+    --log-target=stderr --load=module-null-sink \
+    --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" 2> "$dir/log" &
+  pulse_pid=$!
+  export PULSE_SERVER="unix:$dir/native"
+  wait_for 150 pactl info >/dev/null 2>&1 || fail "the PulseAudio server did not start: $(tail -n 5 "$dir/log")"
+}
+
+stop_private_pulse() {
+  [ -n "${pulse_pid:-}" ] && kill "$pulse_pid" 2>/dev/null
+  pulse_pid=""
+}
+
+# As write_alsa_file_device, but the samples go on to that PulseAudio server, which takes them
+# at the pace of playback: what $work/played.raw holds is what the program had handed to the
+# device, as it handed it.
+write_alsa_paced_file_device() {
+  write_alsa_file_device
+  sed -i 's/slave.pcm { type null }/slave.pcm { type pulse }/' "$work/asound.conf"
+}
+
+# The realtime clock in microseconds, as the modification time of a file: the trace's lines are
+# on a clock of their own, but each is written as it happens.
+modified_us() { stat -c %.6Y "$1" | tr -d .; }
+now_us() { echo "${EPOCHREALTIME/./}"; }
+
+# With slot 0 a long message ($work/long.wav) and slot 1 another, keyed: presses F1, F2 0.2 s
+# later while the message plays, and Escape 0.3 s after that. Checks that the line drops within
+# $1 ms of the Escape, as the release does, that no more samples reach the device after it and
+# that they were far fewer than the message's, that no box is shown and that F2 does not play.
+# Sets escape_to_drop_ms, handed (the bytes at the device) and xdotool_ms (what an xdotool run
+# takes: the figure counts from the start of the one that presses Escape).
+stop_long_message_with_escape() {  # most-ms
+  xdotool key F1
+  wait_for 100 writes_count 1 || fail "F1 did not key the line"
+  sleep 0.2
+  xdotool key F2
+  sleep 0.3
+  local started_us escape_us dropped_us whole
+  started_us=$(now_us)
+  xdotool getmouselocation > /dev/null
+  xdotool_ms=$(( ($(now_us) - started_us) / 1000 ))
+  escape_us=$(now_us)
+  xdotool key Escape
+  wait_for 50 writes_count 2 || fail "Escape did not drop the line"
+  dropped_us=$(modified_us "$work/ptt.trace")
+  [ "$(control_writes | sed -n 2p | cut -d' ' -f2)" = "0xCB" ] || fail "Escape did not clear the PTT bit"
+  escape_to_drop_ms=$(( (dropped_us - escape_us) / 1000 ))
+  [ "$escape_to_drop_ms" -lt "$1" ] || fail "the line dropped ${escape_to_drop_ms} ms after Escape"
+  handed=$(stat -c %s "$work/played.raw" 2>/dev/null || echo 0)
+  sleep 0.5
+  [ "$(stat -c %s "$work/played.raw" 2>/dev/null || echo 0)" -eq "$handed" ] ||
+    fail "samples still reached the device after Escape"
+  sox "$work/long.wav" -t raw "$work/long.raw"
+  whole=$(stat -c %s "$work/long.raw")
+  [ "$handed" -gt 0 ] && [ "$handed" -lt $((whole / 2)) ] ||
+    fail "the device got $handed bytes of the long message, not a short start of it"
+  find_titled '^Error$' && fail "stopping the message showed an error box"
+  sleep 0.5
+  [ "$(control_writes | wc -l)" -eq 2 ] || fail "F2, pressed before the Escape, keyed the line"
+  echo "Escape: line dropped $escape_to_drop_ms ms after xdotool started to press it (an xdotool" \
+    "run takes $xdotool_ms ms); $((handed / 2)) of $((whole / 2)) samples had reached the" \
+    "device, none after; F2, pressed before it, not played"
+}
+
 # The writes to LPT1's control register in the simulated port's trace, as "microseconds value".
 control_writes() { awk '$2 == "W" && $3 == "0x037A" { print $1, $4 }' "$work/ptt.trace" 2>/dev/null; }
 writes_count() { [ "$(control_writes | wc -l)" -ge "$1" ]; }
@@ -71,6 +162,19 @@ check_keyed_around_message() {  # first-write-number delay-ms
 check_played() {  # wav
   sox "$1" -t raw "$work/expected.raw"
   cmp -s "$work/expected.raw" "$work/played.raw" || fail "the samples played differ from $1"
+}
+
+# The same, but silence may follow the sound: Wine's sound driver fills its period with silence
+# when the sound ends before it, which the timing of a loaded machine decides.
+check_played_then_silence() {  # wav
+  sox "$1" -t raw "$work/expected.raw"
+  local size
+  size=$(stat -c %s "$work/expected.raw")
+  [ "$(stat -c %s "$work/played.raw")" -ge "$size" ] &&
+    cmp -s -n "$size" "$work/expected.raw" "$work/played.raw" ||
+    fail "the samples played differ from $1"
+  [ -z "$(tail -c +$((size + 1)) "$work/played.raw" | tr -d '\0')" ] ||
+    fail "after the samples of $1, the device got more than silence"
 }
 
 # Debian's rigctld with its dummy radio on a free loopback port: the port in $rigctld_port, the
@@ -123,7 +227,7 @@ stop_rigctld_and_watch() {
 
 # Checks the first three PTT changes the watcher saw: idle, keyed for at least $1 milliseconds,
 # and unkeyed only once every byte of $2 (the raw samples expected) had reached the sound
-# device; prints how long the radio was keyed.
+# device (silence may follow them under Wine); prints how long the radio was keyed.
 check_radio_keyed_around_message() {  # delay-ms expected-raw
   local idle keyed unkeyed keyed_at unkeyed_at played
   read -r _ idle _ < <(sed -n 1p "$work/ptt.log")
@@ -135,7 +239,7 @@ check_radio_keyed_around_message() {  # delay-ms expected-raw
     fail "the radio was keyed for $((unkeyed_at - keyed_at)) ms, less than the delay"
   local expected_bytes
   expected_bytes=$(stat -c %s "$2")
-  [ "$played" -eq "$expected_bytes" ] ||
+  [ "$played" -ge "$expected_bytes" ] ||
     fail "the radio was unkeyed with $played of $expected_bytes bytes played"
   echo "$((unkeyed_at - keyed_at))"
 }

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
 
+#include "app/KeyedLineGuard.h"
 #include "portio/TPortIO.h"
 #include "tests/support/TempFolder.h"
 #include "tests/windows/DriverService.h"
@@ -131,5 +134,46 @@ INSTANTIATE_TEST_SUITE_P(Rows, LibraryFailureTest,
                          testing::Values(LibraryRow{"Missing", PORTIO_DLL_DIR "/absent"},
                                          LibraryRow{"LackingAnExport", FAKE_PORTIO_MISSING_DIR}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Asked to end while a message plays ------------------------------------------------------
+
+struct ComponentPort : PortAccess {
+  explicit ComponentPort(TPortIO& component) : component(component) {}
+  uint8_t ReadPortByte(uint16_t port) override { return component.ReadPortByte(port); }
+  void WritePortByte(uint16_t port, uint8_t value) override {
+    component.WritePortByte(port, value);
+  }
+  TPortIO& component;
+};
+
+// The process then ends at once from the watcher's thread, skipping the windows' destruction:
+// the line is dropped and the component deactivated on the way, so the service this run
+// created is stopped and gone once the process has ended, and a later run does not find it.
+TEST_F(ServiceLifeTest, AQuickExitWhileKeyedStillRemovesTheServiceThisRunCreated) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The death test's process runs the test afresh, with a folder of its own: it traces into
+  // this one's, named in the environment it inherits.
+  const char* inherited = std::getenv("TALMONA_QUICK_EXIT_TRACE");
+  if (inherited == nullptr || *inherited == '\0') {
+    ASSERT_EQ(::_putenv_s("TALMONA_QUICK_EXIT_TRACE", tracePath.c_str()), 0);
+  }
+  const auto keyThenEnd = [this] {
+    ::_putenv_s("TALMONA_PORTIO_TRACE", std::getenv("TALMONA_QUICK_EXIT_TRACE"));
+    TPortIO& component = Component();
+    component.ActivateDriver();
+    if (!component.ActiveHW() || component.DriverWasInstalled()) std::_Exit(1);
+    ComponentPort port(component);
+    KeyedLineGuard line(port);
+    line.Write(0x37A, 0xCF);
+    line.MarkKeyed(0x37A);
+    line.MarkBusy(true);
+    line.DropLineAndExit(128 + 5, [&] { component.DeactivateDriver(); });
+  };
+  EXPECT_EXIT(keyThenEnd(), testing::ExitedWithCode(128 + 5), "");
+  ::_putenv_s("TALMONA_QUICK_EXIT_TRACE", "");
+  EXPECT_TRUE(service.WaitFor(std::nullopt)) << "the service outlived the program";
+  const std::string trace = folder.ReadFile("ptt.trace");
+  EXPECT_TRUE(trace.ends_with(" W 0x037A 0xCB\n")) << trace;
+}
 
 }  // namespace

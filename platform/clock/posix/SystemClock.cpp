@@ -1,32 +1,18 @@
 #include "platform/clock/posix/SystemClock.h"
 
-#include <time.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
-#include <cerrno>
-
-namespace {
-
-timespec Plus(timespec time, uint32_t milliseconds) {
-  constexpr long kNanosecondsPerSecond = 1000000000L;
-  time.tv_sec += static_cast<time_t>(milliseconds / 1000);
-  time.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-  if (time.tv_nsec >= kNanosecondsPerSecond) {
-    time.tv_nsec -= kNanosecondsPerSecond;
-    ++time.tv_sec;
-  }
-  return time;
-}
-
-}  // namespace
-
-void SystemClock::Sleep(uint32_t milliseconds) {
+void SystemClock::Sleep(uint32_t milliseconds, std::stop_token stop) {
   if (milliseconds == 0) return;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  // An absolute deadline: a sleep restarted after a signal then ends when the first would have.
-  const timespec deadline = Plus(now, milliseconds);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
+  // An absolute deadline on steady_clock, which is CLOCK_MONOTONIC here: the wait is a
+  // pthread_cond_clockwait on it, which neither a signal nor a spurious wake-up cuts short.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  std::mutex mutex;
+  std::condition_variable_any stopped;
+  std::unique_lock<std::mutex> lock(mutex);
+  stopped.wait_until(lock, stop, deadline, [] { return false; });
 }
 
 Clock& DefaultClock() {

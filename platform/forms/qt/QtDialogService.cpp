@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 
 #include "platform/forms/qt/NativeControl.h"
+#include "platform/forms/qt/SingleLineEdit.h"
 
 namespace {
 
@@ -37,11 +39,17 @@ void QtDialogService::ShowMessage(MessageKind kind, const std::string& text) {
 
 std::string QtDialogService::InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& defaultText) {
-  bool accepted = false;
-  const QString text =
-      QInputDialog::getText(QApplication::activeWindow(), ToQString(caption), ToQString(prompt),
-                            QLineEdit::Normal, ToQString(defaultText), &accepted);
-  return accepted ? KeepBytesIfUnchanged(text, defaultText) : defaultText;
+  QInputDialog dialog(QApplication::activeWindow());
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setWindowTitle(ToQString(caption));
+  dialog.setLabelText(ToQString(prompt));
+  dialog.setTextValue(ToQString(defaultText));
+  // Its edit box is a line edit like the forms' own, and keeps to one line the same way. The
+  // dialog's own copy of the text may lag behind the box's.
+  auto* edit = dialog.findChild<QLineEdit*>();
+  if (edit != nullptr) KeepOperatorInputToOneLine(*edit);
+  if (dialog.exec() != QDialog::Accepted) return defaultText;
+  return KeepBytesIfUnchanged(edit != nullptr ? edit->text() : dialog.textValue(), defaultText);
 }
 
 std::optional<std::string> QtDialogService::ChooseFileToOpen(const std::string& filter,

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "platform/forms/qt/NativeControl.h"
+#include "platform/forms/qt/SingleLineEdit.h"
 
 namespace {
 QLineEdit* EditOf(const NativeControl& native) {
@@ -12,9 +13,11 @@ QLineEdit* EditOf(const NativeControl& native) {
 
 TEdit::TEdit(TComponent* owner) : TControl(owner, std::make_unique<NativeControl>(new QLineEdit)) {
   SetHeight(kDefaultHeight);
+  QLineEdit* edit = EditOf(Native());
+  KeepOperatorInputToOneLine(*edit);
   // Only the operator's edits replace the bytes; a text set by the program stays as it was set.
-  QObject::connect(EditOf(Native()), &QLineEdit::textEdited,
-                   [this](const QString& text) { text_ = FromQString(text); });
+  QObject::connect(edit, &QLineEdit::textEdited,
+                   [this, edit] { text_ = FromQString(edit->text()); });
 }
 
 void TEdit::SetText(const std::string& text) {

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include <stdexcept>
-#include <vector>
 
+#include "platform/forms/win32/DisabledWindows.h"
 #include "platform/forms/win32/FontHandle.h"
 #include "platform/forms/win32/WideText.h"
 
@@ -93,33 +93,6 @@ HWND CreateBox(HWND owner, const std::wstring& caption, InputBoxState& state) {
   if (box == nullptr) throw std::runtime_error("The input box could not be made.");
   return box;
 }
-
-// What a modal window does to the others of its thread, undone by the destructor.
-class DisabledWindows {
- public:
-  DisabledWindows() {
-    ::EnumThreadWindows(::GetCurrentThreadId(), &DisabledWindows::Disable,
-                        reinterpret_cast<LPARAM>(&windows_));
-  }
-  ~DisabledWindows() {
-    for (const HWND window : windows_) {
-      if (::IsWindow(window)) ::EnableWindow(window, TRUE);
-    }
-  }
-  DisabledWindows(const DisabledWindows&) = delete;
-  DisabledWindows& operator=(const DisabledWindows&) = delete;
-
- private:
-  static BOOL CALLBACK Disable(HWND window, LPARAM list) {
-    if (::IsWindowVisible(window) && ::IsWindowEnabled(window)) {
-      ::EnableWindow(window, FALSE);
-      reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    }
-    return TRUE;
-  }
-
-  std::vector<HWND> windows_;
-};
 
 // Runs until the box is done; a WM_QUIT that arrives meanwhile ends it and is posted again.
 void RunModalLoop(HWND box, const InputBoxState& state) {

@@ -9,6 +9,16 @@ namespace {
 
 bool IsDown(int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 0; }
 
+bool MovesFocus(uint16_t key, TShiftState shift) {
+  return key == VK_TAB && (shift == TShiftState{} || shift == TShiftState{ShiftKey::Shift});
+}
+
+bool IsKeyDown(const MSG& message) {
+  return message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+}
+
+}  // namespace
+
 TShiftState ShiftStateOf(const MSG& message) {
   TShiftState state;
   if (IsDown(VK_SHIFT)) state = state.With(ShiftKey::Shift);
@@ -19,20 +29,12 @@ TShiftState ShiftStateOf(const MSG& message) {
   return state;
 }
 
-bool MovesFocus(uint16_t key, TShiftState shift) {
-  return key == VK_TAB &&
-         (shift == TShiftState{} || shift == TShiftState{ShiftKey::Shift});
-}
-
-}  // namespace
-
-bool RouteKeyDown(const MSG& message) {
+bool RouteKeyDown(const MSG& message, TShiftState shift) {
   TControl* control = ControlOfWindow(message.hwnd);
   TForm* form = control != nullptr ? control->ParentForm() : nullptr;
   if (form == nullptr) return false;
 
   const auto key = static_cast<uint16_t>(message.wParam);
-  const TShiftState shift = ShiftStateOf(message);
   TControl* focused = control == form ? nullptr : control;
 
   bool used = false;
@@ -44,4 +46,10 @@ bool RouteKeyDown(const MSG& message) {
     }
   });
   return used;
+}
+
+void HandleQueuedMessage(const MSG& message, TShiftState shift) {
+  if (IsKeyDown(message) && RouteKeyDown(message, shift)) return;
+  ::TranslateMessage(&message);
+  ::DispatchMessageW(&message);
 }

@@ -18,10 +18,6 @@ void LoadCommonControls() {
   ::InitCommonControlsEx(&controls);
 }
 
-bool IsKeyDown(const MSG& message) {
-  return message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
-}
-
 }  // namespace
 
 struct NativeApplication {
@@ -43,17 +39,22 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
+// Windows takes a program's icon from its executable and has no desktop entries.
+void TApplication::SetDesktopName(const std::string&) {}
+
 void TApplication::Run() {
   if (MainForm() == nullptr) return;
   Guard([this] { MainForm()->Show(); });
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (IsKeyDown(message) && RouteKeyDown(message)) continue;
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
+    HandleQueuedMessage(message, ShiftStateOf(message));
   }
+  terminating_ = false;
 }
 
-void TApplication::Terminate() { ::PostQuitMessage(0); }
+void TApplication::Terminate() {
+  terminating_ = true;
+  ::PostQuitMessage(0);
+}
 
 void TApplication::TerminateFromAnyThread() { ApplicationWindow::PostTerminate(); }

@@ -1,5 +1,8 @@
 #include "platform/forms/TEdit.h"
 
+#include <string_view>
+
+#include "platform/forms/SingleLineInsertion.h"
 #include "platform/forms/win32/NativeControl.h"
 #include "platform/forms/win32/WideText.h"
 
@@ -13,14 +16,30 @@ struct NativeEdit : NativeControl {
   bool settingText = false;
 };
 
+// The native box keeps the first line of a paste that holds a line feed, but keeps a lone CR,
+// and takes whatever else inserts text as it comes: the rest goes here, as on the Qt backend.
+std::wstring KeepToOneLine(NativeEdit& edit) {
+  std::wstring shown = WindowText(edit.hwnd);
+  DWORD caret = 0;
+  ::SendMessageW(edit.hwnd, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  if (const auto start = InsertedLinesStart(std::wstring_view(shown), caret)) {
+    shown.erase(*start, caret - *start);
+    edit.settingText = true;
+    ::SetWindowTextW(edit.hwnd, shown.c_str());
+    ::SendMessageW(edit.hwnd, EM_SETSEL, *start, *start);
+    edit.settingText = false;
+  }
+  return shown;
+}
+
 }  // namespace
 
 TEdit::TEdit(TComponent* owner) : TControl(owner, std::make_unique<NativeEdit>()) {
   SetHeight(kDefaultHeight);
   // Only the operator's edits replace the bytes; a text set by the program stays as it was set.
   Native().onCommand = [this](WORD notification) {
-    const auto& edit = static_cast<const NativeEdit&>(Native());
-    if (notification == EN_CHANGE && !edit.settingText) text_ = FromWide(WindowText(edit.hwnd));
+    auto& edit = static_cast<NativeEdit&>(Native());
+    if (notification == EN_CHANGE && !edit.settingText) text_ = FromWide(KeepToOneLine(edit));
   };
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/forms/win32/DisabledWindows.h"
 #include "platform/forms/win32/InputBoxWindow.h"
 #include "platform/forms/win32/WideText.h"
 
@@ -49,6 +50,7 @@ std::optional<std::wstring> RunOpenDialog(const std::wstring& filter, const std:
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = ::GetActiveWindow();
+  const DisabledWindows others(dialog.hwndOwner);
   dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = file.data();
@@ -78,7 +80,9 @@ std::wstring ToOpenFileFilter(const std::string& filter) {
 
 void Win32DialogService::ShowMessage(MessageKind kind, const std::string& text) {
   const bool error = kind == MessageKind::Error;
-  ::MessageBoxW(::GetActiveWindow(), ToWide(text).c_str(), error ? L"Error" : L"Warning",
+  const HWND owner = ::GetActiveWindow();
+  const DisabledWindows others(owner);
+  ::MessageBoxW(owner, ToWide(text).c_str(), error ? L"Error" : L"Warning",
                 MB_OK | (error ? MB_ICONERROR : MB_ICONWARNING));
 }
 

@@ -5,7 +5,8 @@
 #include "platform/dialogs/DialogService.h"
 
 // The modal boxes as Windows shows them, over the active window: the system's message box and
-// file chooser, and an input box of our own.
+// file chooser, and an input box of our own. Each blocks input to every form of the program
+// while it is shown, not only to the window it is shown over.
 class Win32DialogService : public DialogService {
  public:
   void ShowMessage(MessageKind kind, const std::string& text) override;

@@ -70,7 +70,11 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 // application window from a control goes to that control all the same.
 LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kTerminateMessage) {
-    ::PostQuitMessage(0);
+    if (Application != nullptr) {
+      Application->Terminate();
+    } else {
+      ::PostQuitMessage(0);
+    }
     return 0;
   }
   std::optional<LRESULT> result;

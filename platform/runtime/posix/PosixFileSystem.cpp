@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -17,6 +18,26 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// Links in a row that are followed before giving up, as the kernel does (ELOOP).
+constexpr int kMostLinksFollowed = 40;
+
+// A file kept as a symbolic link (into a folder of the operator's own) is replaced where the
+// link leads, and the link stays. Followed one link at a time, so that a link to a file not yet
+// made leads to where it will be.
+std::string FollowLinks(std::string path) {
+  for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    if (length < 0) throw IOError("read link", path, errno);
+    if (static_cast<size_t>(length) == sizeof target) throw IOError("read link", path, ENAMETOOLONG);
+    const std::string text(target, static_cast<size_t>(length));
+    path = text.starts_with('/') ? text : FolderOf(path) + "/" + text;
+  }
+  throw IOError("follow links", path, ELOOP);
 }
 
 mode_t CurrentUmask() {
@@ -72,7 +93,7 @@ uint64_t PosixFileSystem::SizeOf(Handle file) {
 
 FileSystem::Handle PosixFileSystem::CreateBeside(const std::string& target,
                                                  std::string& createdPath) {
-  std::string pattern = target + ".XXXXXX";
+  std::string pattern = FollowLinks(target) + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -111,8 +132,9 @@ void PosixFileSystem::Close(Handle file) {
 }
 
 void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) throw IOError("rename", to, errno);
-  SyncFolder(FolderOf(to));
+  const std::string finalTarget = FollowLinks(to);
+  if (::rename(from.c_str(), finalTarget.c_str()) != 0) throw IOError("rename", finalTarget, errno);
+  SyncFolder(FolderOf(finalTarget));
 }
 
 void PosixFileSystem::Remove(const std::string& path) noexcept { ::unlink(path.c_str()); }

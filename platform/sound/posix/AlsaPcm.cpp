@@ -1,6 +1,8 @@
 #include "platform/sound/posix/AlsaPcm.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "platform/sound/SoundError.h"
 
@@ -16,7 +18,13 @@ constexpr int kMaxRecoveriesInARow = 8;
 // A device that takes no sound for this long has stopped (a sound server that hangs, a stream
 // that is never started); waiting on would keep the transmitter keyed for good. Sound servers
 // may take their clients' data in blocks of up to two seconds, so this is well above that.
-constexpr int kStallMilliseconds = 5000;
+constexpr std::chrono::milliseconds kStall{5000};
+// The end of a message is waited for, stoppably, until the buffer holds no more than a period
+// and this much; the drain plays the rest, unstoppably. Not less: a sound server behind ALSA
+// takes the buffer a period at a time, and drained with less than a period left it plays the
+// rest only after an underrun (measured on PulseAudio: the line stayed keyed some 60 ms beyond
+// the sound).
+constexpr std::chrono::milliseconds kTailBeyondAPeriod{20};
 
 snd_pcm_format_t AlsaFormat(SampleType type) {
   switch (type) {
@@ -32,10 +40,15 @@ snd_pcm_format_t AlsaFormat(SampleType type) {
 
 std::string Reason(const std::string& what, int error) { return what + ": " + snd_strerror(error); }
 
+int PollTimeout(std::chrono::steady_clock::duration left) {
+  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  return static_cast<int>(std::clamp<decltype(milliseconds)>(milliseconds, 0, kStall.count()));
+}
+
 }  // namespace
 
 AlsaPcm::AlsaPcm(const std::string& deviceName, const StreamFormat& format)
-    : bytesPerFrame_(format.BytesPerFrame()) {
+    : bytesPerFrame_(format.BytesPerFrame()), rate_(static_cast<unsigned>(format.rate)) {
   Open(deviceName);
   SetParameters(format);
 }
@@ -64,7 +77,8 @@ void AlsaPcm::SetParameters(const StreamFormat& format) {
 
 void AlsaPcm::Write(const void* frames, size_t count) {
   const auto* bytes = static_cast<const std::byte*>(frames);
-  while (count > 0) {
+  lastProgress_ = std::chrono::steady_clock::now();
+  while (count > 0 && !stop_.Raised()) {
     const snd_pcm_sframes_t written =
         snd_pcm_writei(pcm_.get(), bytes, static_cast<snd_pcm_uframes_t>(count));
     if (written == -EAGAIN) {
@@ -76,15 +90,31 @@ void AlsaPcm::Write(const void* frames, size_t count) {
       continue;
     }
     recoveriesInARow_ = 0;
+    lastProgress_ = std::chrono::steady_clock::now();
     bytes += static_cast<size_t>(written) * bytesPerFrame_;
     count -= static_cast<size_t>(written);
   }
+  DropIfStopped();
 }
 
+// As snd_pcm_wait, with the stop signal among the descriptors polled.
 void AlsaPcm::WaitForRoom() {
-  const int ready = snd_pcm_wait(pcm_.get(), kStallMilliseconds);
-  if (ready == 0) throw SoundError("the audio device stopped taking sound");
-  if (ready < 0) Recover(ready);
+  const auto left = lastProgress_ + kStall - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) {
+    throw SoundError("the audio device stopped taking sound");
+  }
+  const int count = snd_pcm_poll_descriptors_count(pcm_.get());
+  if (count <= 0) throw SoundError(Reason("cannot wait for the audio device", count));
+  std::vector<pollfd> descriptors(static_cast<size_t>(count) + 1);
+  snd_pcm_poll_descriptors(pcm_.get(), descriptors.data(), static_cast<unsigned>(count));
+  descriptors.back() = stop_.Descriptor();
+  const int ready = ::poll(descriptors.data(), descriptors.size(), PollTimeout(left));
+  if (ready <= 0 || descriptors.back().revents != 0) return;
+  // Plugins serve their own sockets here; a stream in error shows at the next write.
+  unsigned short events = 0;
+  const int error = snd_pcm_poll_descriptors_revents(pcm_.get(), descriptors.data(),
+                                                     static_cast<unsigned>(count), &events);
+  if (error < 0) Recover(error);
 }
 
 void AlsaPcm::Recover(int error) {
@@ -96,6 +126,48 @@ void AlsaPcm::Recover(int error) {
 }
 
 void AlsaPcm::Drain() {
+  if (!stop_.Raised()) WaitUntilAlmostPlayed();
+  if (stop_.Raised()) {
+    DropIfStopped();
+    return;
+  }
+  DrainTheRest();
+}
+
+void AlsaPcm::Stop() { stop_.Raise(); }
+
+// Sleeps, stoppably, until the stream's buffer holds no more than its last period and a little,
+// then leaves the rest to the drain. Not by the device's count of the frames still to play: a sound server takes
+// the buffer ahead of what it plays and reports an underrun once it has all of it, and a drain
+// after that drops the tail the server still had to play.
+void AlsaPcm::WaitUntilAlmostPlayed() {
+  // A sound shorter than the buffer has not started yet; the drain would start it, unstoppably.
+  if (snd_pcm_state(pcm_.get()) == SND_PCM_STATE_PREPARED && snd_pcm_start(pcm_.get()) < 0) return;
+  snd_pcm_uframes_t bufferFrames = 0;
+  snd_pcm_uframes_t periodFrames = 0;
+  if (snd_pcm_get_params(pcm_.get(), &bufferFrames, &periodFrames) < 0) return;
+  const auto tailFrames = static_cast<snd_pcm_sframes_t>(
+      periodFrames + rate_ * static_cast<unsigned>(kTailBeyondAPeriod.count()) / 1000);
+  snd_pcm_sframes_t previous = 0;
+  auto lastProgress = std::chrono::steady_clock::now();
+  while (!stop_.Raised()) {
+    const snd_pcm_sframes_t room = snd_pcm_avail(pcm_.get());
+    if (room < 0) return;  // an underrun or a failure, which the drain reports
+    const auto buffered = static_cast<snd_pcm_sframes_t>(bufferFrames) - room;
+    if (buffered <= tailFrames) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (buffered != previous) {
+      lastProgress = now;
+    } else if (now - lastProgress > kStall) {
+      throw SoundError("the audio device stopped playing");
+    }
+    previous = buffered;
+    const auto untilTheTail = std::chrono::milliseconds((buffered - tailFrames) * 1000 / rate_);
+    stop_.Wait(std::clamp(untilTheTail, std::chrono::milliseconds(1), kStall));
+  }
+}
+
+void AlsaPcm::DrainTheRest() {
   // The drain blocks: the device's own buffer empties at the pace of playback.
   int error = snd_pcm_nonblock(pcm_.get(), 0);
   if (error < 0) throw SoundError(Reason("cannot wait for the audio device", error));
@@ -105,4 +177,10 @@ void AlsaPcm::Drain() {
     if (error != -EINTR) break;
   }
   if (error < 0) throw SoundError(Reason("the audio device failed at the end", error));
+}
+
+void AlsaPcm::DropIfStopped() {
+  if (!stop_.Raised() || dropped_) return;
+  dropped_ = true;
+  snd_pcm_drop(pcm_.get());
 }

@@ -8,8 +8,6 @@
 set -euo pipefail
 exe=$1 dll=$2 driver=$3
 source "$(dirname "$0")/../private_wine.sh" wine-rigctld-e2e
-app_pid=""
-trap 'stop_rigctld_and_watch; cleanup' EXIT
 
 start_rigctld
 # Installed as the main window expects it: the DLL in the system folder with its portio.ini,
@@ -40,7 +38,7 @@ xdotool windowfocus --sync "$window"
 xdotool key F1
 wait_for 150 ptt_changes 3 || fail "F1 did not key and unkey the radio"
 keyed_ms=$(check_radio_keyed_around_message "$delay_ms" "$work/expected.raw")
-check_played "$work/tone.wav"
+check_played_then_silence "$work/tone.wav"
 echo "F1: radio keyed through rigctld for $keyed_ms ms; unkeyed after the last sample"
 
 # Closing the main window while keyed: the radio is unkeyed before the program ends.

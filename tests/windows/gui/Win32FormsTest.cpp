@@ -4,12 +4,19 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "platform/forms/TApplication.h"
+#include "platform/forms/TBusyWait.h"
 #include "platform/forms/TButton.h"
 #include "platform/forms/TCheckBox.h"
 #include "platform/forms/TEdit.h"
@@ -145,6 +152,31 @@ TEST_F(Win32FormTest, FunctionKeyOnAFocusedButtonReachesTheFormThroughTheMessage
   EXPECT_TRUE(clicked.empty());
 }
 
+// Keys made while busy work waits reach the form once the work is over, in order, but for those
+// before an Escape, which stops the work.
+TEST_F(Win32FormTest, BusyWorkHoldsTheKeysMadeMeanwhileAndEscapeDropsThoseBeforeIt) {
+  form->KeyPreview = true;
+  std::vector<uint16_t> keys;
+  form->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { keys.push_back(key); };
+  buttons[0]->SetFocus();
+  bool stopped = false;
+  std::vector<uint16_t> keysDuringTheWork;
+  TBusyWait::Run([&](StoppableWait& waits) {
+    waits.Wait([&](std::stop_token stop) {
+      for (const WPARAM key : {VK_F2, VK_ESCAPE, VK_F3}) PostKey(*buttons[0], WM_KEYDOWN, key);
+      std::mutex mutex;
+      std::condition_variable_any stopping;
+      std::unique_lock<std::mutex> lock(mutex);
+      stopping.wait_for(lock, stop, std::chrono::seconds(10), [] { return false; });
+      stopped = stop.stop_requested();
+    });
+    keysDuringTheWork = keys;
+  });
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(keysDuringTheWork.empty());
+  EXPECT_EQ(keys, std::vector<uint16_t>{VK_F3});
+}
+
 TEST_F(Win32FormTest, EnterClicksTheFocusedButton) {
   buttons[2]->SetFocus();
   PostKey(*buttons[2], WM_KEYDOWN, VK_RETURN);
@@ -236,6 +268,44 @@ TEST_F(Win32FormTest, EditKeepsItsBytesUntilTheOperatorEditsIt) {
   EXPECT_EQ(edit.Text(), "Gr\xFC\xDF" "e!");
 }
 
+void PutOnTheClipboard(const std::wstring& text) {
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(::GlobalLock(memory), text.c_str(), bytes);
+  ::GlobalUnlock(memory);
+  ::SetClipboardData(CF_UNICODETEXT, memory);
+  ::CloseClipboard();
+}
+
+// The native single-line edit keeps the first line of what is pasted into it, wherever it goes.
+TEST_F(Win32FormTest, EditKeepsTheFirstLineOfPastedText) {
+  struct Case {
+    const char* name;
+    const char* before;
+    int cursor;
+    const wchar_t* pasted;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"LF", "", 0, L"C:\\m\\cq.wav\nPTTPort=None", "C:\\m\\cq.wav"},
+      {"CR LF", "", 0, L"C:\\m\\cq.wav\r\n", "C:\\m\\cq.wav"},
+      {"lone CR", "", 0, L"C:\\m\\cq.wav\rfilepathA=", "C:\\m\\cq.wav"},
+      {"into the middle", "C:\\m\\.wav", 5, L"cq\r\nrest", "C:\\m\\cq.wav"},
+  };
+  TEdit& edit = form->Create<TEdit>();
+  edit.SetBounds(160, 8, 120, TEdit::kDefaultHeight);
+  edit.SetParent(panel);
+  for (const Case& c : cases) {
+    edit.SetText(c.before);
+    ::SendMessageW(WindowOf(edit), EM_SETSEL, c.cursor, c.cursor);
+    PutOnTheClipboard(c.pasted);
+    ::SendMessageW(WindowOf(edit), WM_PASTE, 0, 0);
+    EXPECT_EQ(edit.Text(), c.after) << c.name;
+  }
+}
+
 TEST_F(Win32FormTest, LabelTakesTheSizeOfItsText) {
   TLabel& label = form->Create<TLabel>();
   label.SetCaption("Port");
@@ -254,6 +324,71 @@ TEST_F(Win32FormTest, HintShowsInTheFormsTooltipWhileShowHintIsOn) {
   EXPECT_EQ(::SendMessageW(toolTip, TTM_GETTOOLCOUNT, 0, 0), 1);
   buttons[0]->SetShowHint(false);
   EXPECT_EQ(::SendMessageW(toolTip, TTM_GETTOOLCOUNT, 0, 0), 0);
+}
+
+// The system's boxes are dialogs of the class "#32770". Found from a timer, which the box's own
+// modal loop runs; it notes whether each form takes input meanwhile, then presses the button.
+struct BoxWatch {
+  std::vector<HWND> forms;
+  WPARAM button = IDOK;
+  bool found = false;
+  std::vector<bool> enabledWhileShown;
+};
+BoxWatch* boxWatch = nullptr;
+
+BOOL CALLBACK FindSystemBox(HWND window, LPARAM result) {
+  wchar_t className[16] = {};
+  ::GetClassNameW(window, className, 16);
+  if (std::wstring(className) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(result) = window;
+  return FALSE;
+}
+
+void CALLBACK LookAtTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindSystemBox, reinterpret_cast<LPARAM>(&box));
+  if (box == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  boxWatch->found = true;
+  for (const HWND form : boxWatch->forms) {
+    boxWatch->enabledWhileShown.push_back(::IsWindowEnabled(form) != FALSE);
+  }
+  ::PostMessageW(box, WM_COMMAND, boxWatch->button, 0);
+}
+
+// F1 to F7 must not key the transmitter from behind an error box or the PTT delay warning:
+// while a box is shown, no form of the program takes input, not only the one it is over.
+TEST_F(Win32FormTest, MessageBoxAndOpenDialogBlockInputToEveryForm) {
+  TForm other(nullptr);
+  other.SetClientSize(200, 100);
+  other.SetPosition(420, 40);
+  other.Show();
+  ::SetActiveWindow(NativeFormOf(other).hwnd);
+  Win32DialogService system;
+  const std::vector<HWND> forms{NativeFormOf(*form).hwnd, NativeFormOf(other).hwnd};
+  struct Case {
+    const char* name;
+    WPARAM button;
+    std::function<void()> show;
+  };
+  const Case cases[] = {
+      {"error box", IDOK, [&] { system.ShowMessage(MessageKind::Error, "Could not play"); }},
+      {"warning box", IDOK,
+       [&] { system.ShowMessage(MessageKind::Warning, "Enter a valid PTT delay"); }},
+      {"open dialog", IDCANCEL,
+       [&] { EXPECT_FALSE(system.ChooseFileToOpen("WAV file (*.wav)|*.wav", "").has_value()); }},
+  };
+  for (const Case& c : cases) {
+    BoxWatch watch{forms, c.button, false, {}};
+    boxWatch = &watch;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, LookAtTheBox);
+    c.show();
+    ::KillTimer(nullptr, timer);
+    boxWatch = nullptr;
+    ASSERT_TRUE(watch.found) << c.name;
+    EXPECT_EQ(watch.enabledWhileShown, (std::vector<bool>{false, false})) << c.name;
+    for (const HWND window : forms) EXPECT_TRUE(::IsWindowEnabled(window)) << c.name;
+  }
 }
 
 // All of a literal with NULs inside, but for its own terminator.

@@ -1,0 +1,71 @@
+// settings.ini as the fuzzer makes it. The load must never raise or crash, must leave the state
+// within its ranges, and what a load fills must read back unchanged after a save (or be refused
+// by the save when a value holds a line break the file cannot store).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/MemoryFileSystem.h"
+#include "settings/SettingsStore.h"
+#include "tests/support/SettingsStateRecord.h"
+
+namespace {
+
+constexpr const char* kFolder = "/talmona/";
+
+struct CountingDialogs : DialogService {
+  void ShowMessage(MessageKind, const std::string&) override { ++messages; }
+  std::string InputBox(const std::string&, const std::string&, const std::string& text) override {
+    return text;
+  }
+  std::optional<std::string> ChooseFileToOpen(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  int messages = 0;
+};
+
+void Require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+SettingsRecord RecordOf(const SettingsStateRecord& state) {
+  SettingsRecord record;
+  record.paths = state.paths;
+  record.captions = state.captions;
+  record.pttEnabled = state.ptt.Enabled;
+  record.port = state.ptt.PortName == "LPT2" ? PttPort::LPT2 : PttPort::LPT1;
+  record.delayText = std::to_string(state.ptt.Delay);
+  return record;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  MemoryFileSystem files;
+  files.files[std::string(kFolder) + SettingsStore::kFileName].assign(
+      reinterpret_cast<const char*>(data), size);
+  CountingDialogs dialogs;
+  const SettingsStore store(files, dialogs, kFolder);
+
+  SettingsStateRecord loaded;
+  store.LoadSettings(loaded);
+  Require(dialogs.messages <= 1);
+  Require(loaded.ptt.Delay >= 0);
+  Require(loaded.portAddress == 0 || loaded.portAddress == 0x378 || loaded.portAddress == 0x278);
+  if (dialogs.messages > 0) return 0;
+
+  const SettingsRecord record = RecordOf(loaded);
+  try {
+    store.SaveSettings(record);
+  } catch (const UnstorableSettings&) {
+    return 0;  // a lone CR inside a line is read as part of its value, and cannot be stored
+  }
+  SettingsStateRecord reread;
+  store.LoadSettings(reread);
+  Require(dialogs.messages == 0);
+  Require(reread.paths == record.paths);
+  Require(reread.captions == record.captions);
+  Require(reread.ptt.Enabled == record.pttEnabled);
+  Require(reread.ptt.Delay == loaded.ptt.Delay);
+  return 0;
+}

@@ -1,0 +1,135 @@
+#include "platform/forms/HeldInput.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
+#include <atomic>
+#include <deque>
+#include <memory>
+
+#include "platform/forms/TBusyWait.h"
+#include "platform/forms/qt/HeldInputFilter.h"
+
+// Qt delivers each input event first to the window it came to (a key also as a shortcut
+// query to the focus widget), then the window hands it on to its widgets. The input is caught
+// at that first stop by the application-wide filter, while a call blocks, and a copy is sent
+// to the same receiver later, which hands it on as it would have then.
+
+namespace {
+
+struct HeldEvent {
+  QPointer<QObject> receiver;
+  std::unique_ptr<QEvent> event;
+};
+
+std::deque<HeldEvent>& Held() {
+  static std::deque<HeldEvent> held;
+  return held;
+}
+
+// Only the GUI thread reads and writes it.
+int waiting = 0;
+
+bool IsInput(const QObject& receiver, const QEvent& event) {
+  switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+      return true;
+    case QEvent::Close:
+      // The close box, through the window system; a window's own close reaches it otherwise.
+      return receiver.isWindowType() && event.spontaneous();
+    default:
+      return false;
+  }
+}
+
+class WaitingScope {
+ public:
+  WaitingScope() { ++waiting; }
+  ~WaitingScope() { --waiting; }
+  WaitingScope(const WaitingScope&) = delete;
+  WaitingScope& operator=(const WaitingScope&) = delete;
+};
+
+class QtWait : public HeldInput::Wait {
+ public:
+  // The quit comes as an event to the loop, so it is dropped with the loop if it comes late.
+  void Notify() override {
+    notified_ = true;
+    QMetaObject::invokeMethod(&loop_, &QEventLoop::quit, Qt::QueuedConnection);
+  }
+
+  void HandleEventsUntilNotified() override {
+    WaitingScope holding;
+    loop_.exec();
+    if (notified_) return;
+    // Only the end of the application ends the loop early; no loop runs until the program is
+    // back in the main one, so the rest of the wait takes the events one at a time.
+    TBusyWait::StopInnermost();
+    while (!notified_) loop_.processEvents(QEventLoop::WaitForMoreEvents);
+  }
+
+ private:
+  QEventLoop loop_;
+  std::atomic<bool> notified_{false};
+};
+
+}  // namespace
+
+bool HeldInputFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (waiting == 0 || (!watched->isWidgetType() && !watched->isWindowType())) return false;
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Claimed, so that no shortcut takes the key: it comes on as a key press, held or Escape.
+    event->accept();
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    Held().clear();
+    TBusyWait::StopInnermost();
+    return true;
+  }
+  if (!IsInput(*watched, *event)) return false;
+  Held().push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+  return true;
+}
+
+std::unique_ptr<HeldInput::Wait> HeldInput::MakeWait() { return std::make_unique<QtWait>(); }
+
+bool HeldInput::HandOverNext() {
+  while (!Held().empty()) {
+    HeldEvent next = std::move(Held().front());
+    Held().pop_front();
+    if (next.receiver == nullptr) continue;
+    QCoreApplication::sendEvent(next.receiver, next.event.get());
+    return true;
+  }
+  return false;
+}
+
+void HeldInput::Drop() { Held().clear(); }
