@@ -113,16 +113,7 @@ void DeviceRoute::Unreachable(const std::string& state, const std::string& why) 
 
 uint8_t DeviceRoute::UnreachedRead(uint16_t address) const {
   if (unreached_ == Unreached::kIdlePort && HoldsPttLine()) {
-    switch (address - base_) {
-      case ParallelRegisters::kDataOffset:
-        return ParallelRegisters::kIdleData;
-      case ParallelRegisters::kStatusOffset:
-        return ParallelRegisters::kIdleStatus;
-      case ParallelRegisters::kControlOffset:
-        return ParallelRegisters::kIdleControl;
-      default:
-        break;
-    }
+    return ParallelRegisters::IdleRegister(address - base_);
   }
   return ParallelRegisters::kFloatingBus;
 }

@@ -14,20 +14,9 @@ PttLinePort::~PttLinePort() {
 }
 
 bool PttLinePort::Read(uint16_t address, uint8_t& value, std::string&) {
-  switch (address - base_) {
-    case ParallelRegisters::kDataOffset:
-      value = ParallelRegisters::kIdleData;
-      break;
-    case ParallelRegisters::kStatusOffset:
-      value = ParallelRegisters::kIdleStatus;
-      break;
-    case ParallelRegisters::kControlOffset:
-      value = control_;
-      break;
-    default:
-      value = ParallelRegisters::kFloatingBus;
-      break;
-  }
+  const int offset = address - base_;
+  value = offset == ParallelRegisters::kControlOffset ? control_
+                                                      : ParallelRegisters::IdleRegister(offset);
   return true;
 }
 

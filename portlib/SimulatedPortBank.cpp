@@ -31,15 +31,8 @@ void SimulatedPortBank::WriteByte(uint16_t address, uint8_t value) {
 
 uint8_t SimulatedPortBank::IdleValue(const std::vector<uint16_t>& bases, uint16_t address) {
   for (const uint16_t base : bases) {
-    switch (address - base) {
-      case ParallelRegisters::kDataOffset:
-        return ParallelRegisters::kIdleData;
-      case ParallelRegisters::kStatusOffset:
-        return ParallelRegisters::kIdleStatus;
-      case ParallelRegisters::kControlOffset:
-        return ParallelRegisters::kIdleControl;
-      default:
-        break;
+    if (address >= base && address - base < ParallelRegisters::kSpan) {
+      return ParallelRegisters::IdleRegister(address - base);
     }
   }
   return ParallelRegisters::kFloatingBus;
