@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <QCoreApplication>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QWidget>
 #include <algorithm>
@@ -101,6 +102,9 @@ void MeasureEscape(int runs) {
   EndlessPlayer player;
   SilentDialogs dialogs;
   QWidget window;
+  // Made here, on the GUI thread: a key event made first on the playback's thread would make Qt's
+  // keyboard device there, a child of the application on the wrong thread.
+  QInputDevice::primaryKeyboard();
   Clock::time_point escaped;
   player.started = [&] {
     escaped = Clock::now();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "about/TfrmAbout.h"
 #include "app/TfrmMain.h"
@@ -239,17 +241,32 @@ void PostKeys(QWidget* target, std::initializer_list<Qt::Key> keys) {
   }
 }
 
-void PostClick(QWidget* target) {
-  const QPointF middle(target->width() / 2.0, target->height() / 2.0);
-  const QPointF global = target->mapToGlobal(middle);
-  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QApplication::postEvent(
-        target, new QMouseEvent(type, middle, global, Qt::LeftButton,
-                                type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton)
-                                                                 : Qt::MouseButtons(Qt::NoButton),
-                                Qt::NoModifier));
+// A click in the middle of the target, made on the GUI thread and posted later from the
+// playback's thread: a mouse event made there would make Qt's pointing device there too, a child
+// of the application on the wrong thread.
+class PendingClick {
+ public:
+  explicit PendingClick(QWidget* target) : target_(target) {
+    const QPointF middle(target->width() / 2.0, target->height() / 2.0);
+    const QPointF global = target->mapToGlobal(middle);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      events_.push_back(std::make_unique<QMouseEvent>(
+          type, middle, global, Qt::LeftButton,
+          type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton)
+                                           : Qt::MouseButtons(Qt::NoButton),
+          Qt::NoModifier));
+    }
   }
-}
+
+  void Post() {
+    for (auto& event : events_) QApplication::postEvent(target_, event.release());
+    events_.clear();
+  }
+
+ private:
+  QWidget* target_;
+  std::vector<std::unique_ptr<QMouseEvent>> events_;
+};
 
 TEST_F(MainWindowTest, InputDuringAMessageWaitsAndRunsInOrderAfterIt) {
   std::string settings = kDistinctPaths;
@@ -258,14 +275,14 @@ TEST_F(MainWindowTest, InputDuringAMessageWaitsAndRunsInOrderAfterIt) {
   port.Set(0x37A, 0xCB);
   ShowAndFocus(main->MsgButtons[0]);
   QWidget* focus = FocusWidget();
-  QWidget* sixth = main->MsgButtons[5]->Native().widget;
+  PendingClick clickOnTheSixth(main->MsgButtons[5]->Native().widget);
   std::vector<size_t> writesBefore;
   player.whilePlaying = [&] {
     writesBefore.push_back(static_cast<size_t>(std::count_if(
         port.accesses.begin(), port.accesses.end(), [](const auto& a) { return a[0] == 'W'; })));
     if (player.played.size() != 1) return;
     PostKeys(focus, {Qt::Key_F2});
-    PostClick(sixth);
+    clickOnTheSixth.Post();
     PostKeys(focus, {Qt::Key_F3});
   };
   Press(Qt::Key_F1);
