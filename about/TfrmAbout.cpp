@@ -4,8 +4,6 @@
 #include "platform/forms/TApplication.h"
 #include "platform/image/JpegDecoder.h"
 
-TfrmAbout* frmAbout = nullptr;
-
 namespace {
 
 constexpr int kClientWidth = 302;
