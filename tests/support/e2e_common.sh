@@ -32,9 +32,11 @@ wait_for() {
   return 1
 }
 
-# Starts an X server of the script's own; its pid in $xvfb_pid, DISPLAY set.
+# Starts an X server of the script's own; its pid in $xvfb_pid, DISPLAY set. -noreset: without
+# it the server resets when its last client leaves (a program just ended, say), and a program
+# started during the reset fails with "could not connect to display".
 start_private_x_server() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$work/display" 2>/dev/null &
   xvfb_pid=$!
   wait_for 100 test -s "$work/display" || fail "the X server did not start"
   export DISPLAY=":$(head -n 1 "$work/display")"
