@@ -111,7 +111,7 @@ ScHandle ScriptedSystemApi::OpenServiceA(ScHandle scManager, const char* service
     return nullptr;
   }
   if (scManager != &scmToken_ || !scmOpen_) return RefuseHandle(kErrorInvalidHandle);
-  if (Text(serviceName) != "PortIO" || !serviceState)
+  if (Text(serviceName) != scriptedServiceName || !serviceState)
     return RefuseHandle(kErrorServiceDoesNotExist);
   ++openServiceHandles_;
   Succeed();
