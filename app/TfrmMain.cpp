@@ -94,8 +94,8 @@ void TfrmMain::FormKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
       Shift == TShiftState{ShiftKey::Ctrl}) {
     return;
   }
-  if (Key >= kFirstMessageKey && Key < kFirstMessageKey + kMessageSlotCount) {
-    MsgButtons[Key - kFirstMessageKey]->Click();
+  if (Key >= VirtualKey::F1 && Key < VirtualKey::F1 + kMessageSlotCount) {
+    MsgButtons[Key - VirtualKey::F1]->Click();
   }
 }
 

@@ -18,6 +18,18 @@ remove_work_folder() {
   rm -rf "$work"
 }
 
+# The program's title, from the build's version, which CTest passes in the environment to the
+# scripts that look for the program's windows; they call need_app_title first.
+app_title="Talmona ${TALMONA_VERSION:-}"
+need_app_title() {
+  [ -n "${TALMONA_VERSION:-}" ] || fail "TALMONA_VERSION is not set: the build's CTest sets it"
+}
+# A pattern for xdotool's --name that matches the given window title and nothing else.
+exactly() {  # title
+  local title=$1
+  printf '^%s$' "${title//./\\.}"
+}
+
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/ptt.trace" ] && sed 's/^/  trace: /' "$work/ptt.trace" >&2
