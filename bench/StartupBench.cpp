@@ -89,8 +89,10 @@ void Compare(const char* self, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("TALMONA_BENCH_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  else ::setenv("QT_QPA_PLATFORM", std::getenv("TALMONA_BENCH_PLATFORM"), 1);
+  if (!std::getenv("TALMONA_BENCH_PLATFORM"))
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  else
+    ::setenv("QT_QPA_PLATFORM", std::getenv("TALMONA_BENCH_PLATFORM"), 1);
   if (argc == 3) {
     const int fd = std::atoi(argv[2]);
     int childArgc = 1;

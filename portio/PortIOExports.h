@@ -10,11 +10,21 @@
 // must be there for the component to become active; only the byte read and the byte write are
 // ever called, so only theirs have a type here. Listed once: the enumeration and the names are
 // both made from this list.
-#define TALMONA_PORTIO_EXPORTS(X)                                                          \
-  X(PioReadPortUchar) X(PioReadPortUshort) X(PioReadPortUlong) X(PioWritePortUchar)        \
-  X(PioWritePortUshort) X(PioWritePortUlong) X(PioReadPortBufferUchar)                     \
-  X(PioReadPortBufferUshort) X(PioReadPortBufferUlong) X(PioWritePortBufferUchar)          \
-  X(PioWritePortBufferUshort) X(PioWritePortBufferUlong)
+// clang-format off
+#define TALMONA_PORTIO_EXPORTS(X) \
+  X(PioReadPortUchar)             \
+  X(PioReadPortUshort)            \
+  X(PioReadPortUlong)             \
+  X(PioWritePortUchar)            \
+  X(PioWritePortUshort)           \
+  X(PioWritePortUlong)            \
+  X(PioReadPortBufferUchar)       \
+  X(PioReadPortBufferUshort)      \
+  X(PioReadPortBufferUlong)       \
+  X(PioWritePortBufferUchar)      \
+  X(PioWritePortBufferUshort)     \
+  X(PioWritePortBufferUlong)
+// clang-format on
 
 #define TALMONA_PORTIO_EXPORT_ENUMERATOR(name) name,
 #define TALMONA_PORTIO_EXPORT_NAME(name) #name,

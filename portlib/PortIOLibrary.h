@@ -127,7 +127,6 @@
 #define PORTIO_API __attribute__((visibility("default")))
 #endif
 
-
 #ifdef __cplusplus
 extern "C" {
 #endif

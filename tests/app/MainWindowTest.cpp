@@ -14,8 +14,8 @@
 #include "tests/support/RecordingClock.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/RunOnCreate.h"
-#include "tests/support/ScriptedSystemApi.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ScriptedSystemApi.h"
 #include "tests/support/SimulatedPort.h"
 #include "tests/support/TempFolder.h"
 

@@ -35,7 +35,9 @@ int32_t PORTIO_CALL ScriptedDescribePort(uint16_t port, char* text, uint32_t siz
 }
 
 // The ten exports that are bound but never called.
-void PORTIO_CALL NeverCalled() { ADD_FAILURE() << "a port I/O export that is never used was called"; }
+void PORTIO_CALL NeverCalled() {
+  ADD_FAILURE() << "a port I/O export that is never used was called";
+}
 
 }  // namespace
 

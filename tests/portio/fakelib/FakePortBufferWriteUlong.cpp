@@ -4,7 +4,7 @@
 #include "tests/portio/fakelib/FakePortRegisters.h"
 
 extern "C" void PORTIO_CALL PioWritePortBufferUlong(uint16_t port, const uint32_t* buffer,
-                                                 uint32_t count) {
+                                                    uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     for (unsigned byte = 0; byte < 4; ++byte) {
       FakePortRegister(static_cast<uint16_t>(port + byte)) =
