@@ -90,10 +90,13 @@ void Measure(const char* how, const WaitsRunner& runWaits, int16_t delayMs, int 
   std::sort(toRelease.begin(), toRelease.end());
   const auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
   std::printf("%s\n", how);
-  std::printf("delay %5d ms, %4d runs: bit written -> playback  median %8.1f us, max %8.1f us "
-              "beyond the delay\n", delayMs, runs, median(toPlayback), toPlayback.back());
-  std::printf("                          playback ended -> bit cleared median %8.1f us, max %8.1f us\n",
-              median(toRelease), toRelease.back());
+  std::printf(
+      "delay %5d ms, %4d runs: bit written -> playback  median %8.1f us, max %8.1f us "
+      "beyond the delay\n",
+      delayMs, runs, median(toPlayback), toPlayback.back());
+  std::printf(
+      "                          playback ended -> bit cleared median %8.1f us, max %8.1f us\n",
+      median(toRelease), toRelease.back());
 }
 
 void MeasureEscape(int runs) {

@@ -8,17 +8,16 @@
 #include <memory>
 #include <vector>
 
-#include "about/TfrmAbout.h"
-#include "app/TfrmMain.h"
-#include "config/TfrmConfig.h"
+#include "app/ProgramForms.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/qt/NativeForm.h"
 #include "platform/runtime/FileSystem.h"
 #include "tests/support/InProcessPortSystem.h"
 #include "tests/support/RecordingClock.h"
 #include "tests/support/RecordingPlayer.h"
-#include "tests/support/ScriptedSystemApi.h"
+#include "tests/support/RunOnCreate.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ScriptedSystemApi.h"
 #include "tests/support/SimulatedPort.h"
 #include "tests/support/TempFolder.h"
 
@@ -35,25 +34,15 @@ class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override { Application->SetDialogs(dialogs); }
 
-  void TearDown() override {
-    frmMain = nullptr;
-    frmConfig = nullptr;
-    frmAbout = nullptr;
-  }
-
   // Start-up as the program body does it, with the given settings file (none when null).
   void Start(const char* settings = kDistinctPaths) {
     if (settings != nullptr) folder.WriteFile("settings.ini", settings);
-    main = std::make_unique<TfrmMain>(
-        nullptr, MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path()});
-    main->OnCreate(main.get());
-    about = std::make_unique<TfrmAbout>(nullptr);
-    about->OnCreate(about.get());
-    config = std::make_unique<TfrmConfig>(nullptr);
-    config->OnCreate(config.get());
-    frmMain = main.get();
-    frmAbout = about.get();
-    frmConfig = config.get();
+    const ProgramForms forms = CreateProgramForms(
+        *owner, MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path()},
+        RunOnCreate);
+    main = &forms.main;
+    about = &forms.about;
+    config = &forms.config;
   }
 
   void ShowAndFocus(TControl* control) {
@@ -83,9 +72,11 @@ class MainWindowTest : public testing::Test {
   RecordingPlayer player;
   RecordingClock clock;
   ScriptedDialogs dialogs;
-  std::unique_ptr<TfrmMain> main;
-  std::unique_ptr<TfrmAbout> about;
-  std::unique_ptr<TfrmConfig> config;
+  // Last, so that the windows go before the substitutes they use.
+  std::unique_ptr<TComponent> owner = std::make_unique<TComponent>(nullptr);
+  TfrmMain* main = nullptr;
+  TfrmAbout* about = nullptr;
+  TfrmConfig* config = nullptr;
 };
 
 TEST_F(MainWindowTest, FormAndButtonsHaveTheirPlaces) {
@@ -361,7 +352,7 @@ TEST_F(MainWindowTest, ShutDownDropsALineLeftKeyedAndFreesTheLibrary) {
   Press(Qt::Key_F1);  // the release fails and leaves the line keyed
   ASSERT_EQ(port.Get(0x37A), 0xCF);
   port.refuses = false;
-  main.reset();
+  owner.reset();  // the windows go, the main window last
   EXPECT_EQ(port.Get(0x37A), 0xCB);
   EXPECT_EQ(system.loadedNow, 0);
 }
