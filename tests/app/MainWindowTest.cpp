@@ -241,11 +241,11 @@ class PendingClick {
     const QPointF middle(target->width() / 2.0, target->height() / 2.0);
     const QPointF global = target->mapToGlobal(middle);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      events_.push_back(std::make_unique<QMouseEvent>(
-          type, middle, global, Qt::LeftButton,
-          type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton)
-                                           : Qt::MouseButtons(Qt::NoButton),
-          Qt::NoModifier));
+      events_.push_back(std::make_unique<QMouseEvent>(type, middle, global, Qt::LeftButton,
+                                                      type == QEvent::MouseButtonPress
+                                                          ? Qt::MouseButtons(Qt::LeftButton)
+                                                          : Qt::MouseButtons(Qt::NoButton),
+                                                      Qt::NoModifier));
     }
   }
 
