@@ -1,10 +1,9 @@
 #include "about/TfrmAbout.h"
 
 #include "about/AboutLayout.h"
+#include "core/Version.h"
 #include "platform/forms/TApplication.h"
 #include "platform/image/JpegDecoder.h"
-
-TfrmAbout* frmAbout = nullptr;
 
 namespace {
 
@@ -56,7 +55,7 @@ void TfrmAbout::CreateTexts() {
   lblName = &CreateLabel("Talmona", 16);
   FitNameInColumn();
   lblName->SetTransparent(true);
-  lblVersion = &CreateLabel("Version 1.1b", 88);
+  lblVersion = &CreateLabel(std::string("Version ") + kVersion, 88);
   lblAuthor = &CreateLabel("The Talmona authors", 120);
   lblCallSign = &CreateLabel("N0CALL", 136);
   lblContact = &CreateLabel("talmona@example.org", 152);

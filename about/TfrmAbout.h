@@ -39,5 +39,3 @@ class TfrmAbout : public TForm {
   void FitNameInColumn();
   void CentreOn(TLabel& label, int centre);
 };
-
-extern TfrmAbout* frmAbout;

@@ -9,18 +9,20 @@
 
 // Knows whether the PTT line may be keyed, so that it can be dropped however the program ends:
 // at shut-down, or when the process is asked to end while a message is keyed. Every port access
-// of the keying sequence goes through here, under one lock, so that a drop from another thread
-// never interleaves with the sequence's own read and write.
+// of the keying sequence goes through here, and each change of the line is one operation under
+// the lock, so that a drop from another thread comes before or after it, never inside it.
 class KeyedLineGuard {
  public:
   explicit KeyedLineGuard(PortAccess& port) : port_(port) {}
 
   uint8_t Read(uint16_t port);
-  void Write(uint16_t port, uint8_t value);
 
-  // From the start of keying until the release has cleared the bit.
-  void MarkKeyed(uint16_t controlRegister);
-  void MarkReleased();
+  // Sets the PTT bit of the control register unless it is set already. From here the line may
+  // be keyed until Release; a failed port access raises, and only a failed write leaves the
+  // line counted as keyed (the write may have reached the port).
+  void KeyUp(uint16_t controlRegister);
+  // Clears the PTT bit unless it is clear already; raises when the port fails.
+  void Release(uint16_t controlRegister);
   bool Keyed() const { return keyed_; }
 
   // While a keying sequence runs, the GUI thread cannot take a request to end.
@@ -36,6 +38,7 @@ class KeyedLineGuard {
                                     const std::function<void()>& thenPutBack = {}) noexcept;
 
  private:
+  void ChangePttBit(uint16_t controlRegister, bool keyed, bool& writing);
   void ClearPttBit() noexcept;
 
   PortAccess& port_;

@@ -37,19 +37,11 @@ void KeyingSequence::Run(const std::string& path, const PTT& ptt, uint16_t portA
 
 // Returns false when the line could not be keyed; the operator has been told.
 bool KeyingSequence::KeyUp(uint16_t controlRegister, int16_t delay) {
-  bool writing = false;
   try {
-    line_.MarkKeyed(controlRegister);
-    if ((line_.Read(controlRegister) & kPttBit) == 0) {
-      const uint8_t current = line_.Read(controlRegister);
-      writing = true;
-      line_.Write(controlRegister, static_cast<uint8_t>(current | kPttBit));
-    }
+    line_.KeyUp(controlRegister);
     Delay(static_cast<uint32_t>(delay));
     return true;
   } catch (const std::exception&) {
-    // Unless the write itself failed half-way, the line is as it was and is left alone.
-    if (!writing) line_.MarkReleased();
     dialogs_.ShowMessage(MessageKind::Error, kKeyingFailedMessage);
     return false;
   }
@@ -86,10 +78,4 @@ void KeyingSequence::ReportPlaybackFailure() {
 }
 
 // Not guarded: a failure to drop the line must reach the operator through the application.
-void KeyingSequence::Release(uint16_t controlRegister) {
-  if (line_.Read(controlRegister) & kPttBit) {
-    const uint8_t current = line_.Read(controlRegister);
-    line_.Write(controlRegister, static_cast<uint8_t>(current & ~kPttBit));
-  }
-  line_.MarkReleased();
-}
+void KeyingSequence::Release(uint16_t controlRegister) { line_.Release(controlRegister); }

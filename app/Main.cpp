@@ -1,7 +1,5 @@
 // The program body: the application, its three windows, and the message loop.
-#include "about/TfrmAbout.h"
-#include "app/TfrmMain.h"
-#include "config/TfrmConfig.h"
+#include "app/ProgramForms.h"
 #include "core/AppTitle.h"
 #include "platform/forms/TApplication.h"
 #include "platform/signals/TerminationWatcher.h"
@@ -13,10 +11,8 @@ int main(int argc, char** argv) {
     TApplication application(argc, argv);
     application.SetTitle(kApplicationTitle);
     application.SetDesktopName(kDesktopId);
-    frmMain = &application.CreateForm<TfrmMain>(MainWindowServices::OfThisMachine());
-    frmAbout = &application.CreateForm<TfrmAbout>();
-    frmConfig = &application.CreateForm<TfrmConfig>();
-    termination.SetHandler([](int signal) { frmMain->EndOnRequest(signal); });
+    TfrmMain& main = CreateProgramForms(application, MainWindowServices::OfThisMachine()).main;
+    termination.SetHandler([&main](int signal) { main.EndOnRequest(signal); });
     application.Run();
     // From here the windows go: a request to end just ends the process.
     termination.SetHandler(nullptr);

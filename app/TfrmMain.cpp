@@ -1,15 +1,11 @@
 #include "app/TfrmMain.h"
 
-#include "about/TfrmAbout.h"
 #include "app/KeyingSequence.h"
 #include "core/PttBit.h"
-#include "config/TfrmConfig.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TBusyWait.h"
 #include "portio/PortIONames.h"
 #include "settings/SettingsStore.h"
-
-TfrmMain* frmMain = nullptr;
 
 namespace {
 constexpr const char* kPortDriverFailedMessage = "Could not open port driver";
@@ -98,8 +94,8 @@ void TfrmMain::FormKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
       Shift == TShiftState{ShiftKey::Ctrl}) {
     return;
   }
-  if (Key >= kFirstMessageKey && Key < kFirstMessageKey + kMessageSlotCount) {
-    MsgButtons[Key - kFirstMessageKey]->Click();
+  if (Key >= VirtualKey::F1 && Key < VirtualKey::F1 + kMessageSlotCount) {
+    MsgButtons[Key - VirtualKey::F1]->Click();
   }
 }
 
@@ -115,14 +111,34 @@ void TfrmMain::MessageButtonClick(TObject* Sender) {
   }
 }
 
-void TfrmMain::ConfigureClick(TObject*) { frmConfig->Show(); }
+void TfrmMain::SetMenuWindows(TForm& configure, TForm& about) {
+  configureWindow_ = &configure;
+  aboutWindow_ = &about;
+}
 
-void TfrmMain::About1Click(TObject*) { frmAbout->Show(); }
+void TfrmMain::ConfigureClick(TObject*) {
+  if (configureWindow_ != nullptr) configureWindow_->Show();
+}
+
+void TfrmMain::About1Click(TObject*) {
+  if (aboutWindow_ != nullptr) aboutWindow_->Show();
+}
 
 void TfrmMain::LoadSettings() {
-  SettingsStore(services_.files, Application->Dialogs(), services_.settingsFolder)
-      .LoadSettings(*this);
+  Store().LoadSettings(*this);
   OpenPttPort();
+}
+
+SettingsStore TfrmMain::Store() const {
+  return SettingsStore(services_.files, Application->Dialogs(), services_.settingsFolder);
+}
+
+SettingsInForce TfrmMain::CurrentSettings() const {
+  SettingsInForce settings{.captions = {}, .paths = FilePaths, .ptt = PTTSetup};
+  for (int slot = 0; slot < kMessageSlotCount; ++slot) {
+    settings.captions[slot] = MsgButtons[slot]->Caption();
+  }
+  return settings;
 }
 
 // The port library claims a port at its first access and drops pin 16 then, which the kernel

@@ -7,6 +7,7 @@
 #include "app/KeyedLineGuard.h"
 #include "app/MainWindowServices.h"
 #include "app/PortAccess.h"
+#include "config/ConfigHost.h"
 #include "core/MessageSlots.h"
 #include "core/PTT.h"
 #include "platform/forms/TButton.h"
@@ -19,7 +20,7 @@
 
 // The main window: seven message buttons that play their messages, keying the transmitter
 // around them, and the menu bar that opens the configuration and About windows.
-class TfrmMain : public TForm, private SettingsState, private PortAccess {
+class TfrmMain : public TForm, private SettingsState, private PortAccess, private ConfigHost {
  public:
   TfrmMain(TComponent* owner, MainWindowServices services);
   ~TfrmMain() override;
@@ -49,8 +50,11 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess {
   // the message loop ends as usual.
   void EndOnRequest(int signal);
 
-  const std::string& SettingsFolder() const { return services_.settingsFolder; }
-  FileSystem& Files() const { return services_.files; }
+  // The windows that the menu's Configure and About open; until they are given the two items
+  // open nothing.
+  void SetMenuWindows(TForm& configure, TForm& about);
+  // What the configuration dialog reads of this window and has it do.
+  ConfigHost& AsConfigHost() { return *this; }
 
  private:
   void CreateMessageButtons();
@@ -62,11 +66,15 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess {
   PTT& Ptt() override { return PTTSetup; }
   void SetPortAddress(uint16_t address) override { PortAddress = address; }
 
+  SettingsInForce CurrentSettings() const override;
+  SettingsStore Store() const override;
+  void ReloadSettings() override { LoadSettings(); }
+
   uint8_t ReadPortByte(uint16_t port) override { return PortIO->ReadPortByte(port); }
   void WritePortByte(uint16_t port, uint8_t value) override { PortIO->WritePortByte(port, value); }
 
   MainWindowServices services_;
+  TForm* configureWindow_ = nullptr;
+  TForm* aboutWindow_ = nullptr;
   KeyedLineGuard line_{static_cast<PortAccess&>(*this)};
 };
-
-extern TfrmMain* frmMain;

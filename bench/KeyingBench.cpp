@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <QCoreApplication>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QWidget>
 #include <algorithm>
@@ -89,10 +90,13 @@ void Measure(const char* how, const WaitsRunner& runWaits, int16_t delayMs, int 
   std::sort(toRelease.begin(), toRelease.end());
   const auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
   std::printf("%s\n", how);
-  std::printf("delay %5d ms, %4d runs: bit written -> playback  median %8.1f us, max %8.1f us "
-              "beyond the delay\n", delayMs, runs, median(toPlayback), toPlayback.back());
-  std::printf("                          playback ended -> bit cleared median %8.1f us, max %8.1f us\n",
-              median(toRelease), toRelease.back());
+  std::printf(
+      "delay %5d ms, %4d runs: bit written -> playback  median %8.1f us, max %8.1f us "
+      "beyond the delay\n",
+      delayMs, runs, median(toPlayback), toPlayback.back());
+  std::printf(
+      "                          playback ended -> bit cleared median %8.1f us, max %8.1f us\n",
+      median(toRelease), toRelease.back());
 }
 
 void MeasureEscape(int runs) {
@@ -101,6 +105,9 @@ void MeasureEscape(int runs) {
   EndlessPlayer player;
   SilentDialogs dialogs;
   QWidget window;
+  // Made here, on the GUI thread: a key event made first on the playback's thread would make Qt's
+  // keyboard device there, a child of the application on the wrong thread.
+  QInputDevice::primaryKeyboard();
   Clock::time_point escaped;
   player.started = [&] {
     escaped = Clock::now();

@@ -15,10 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "about/TfrmAbout.h"
-#include "app/TfrmMain.h"
+#include "app/ProgramForms.h"
 #include "bench/SilentDialogs.h"
-#include "config/TfrmConfig.h"
 #include "core/AppTitle.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/qt/NativeForm.h"
@@ -48,11 +46,9 @@ int TalmonaWindow(int argc, char** argv, int fd) {
   services.settingsFolder = "/nonexistent-talmona-bench/";
   SilentDialogs boxes;
   application.SetDialogs(boxes);
-  frmMain = &application.CreateForm<TfrmMain>(services);
-  frmAbout = &application.CreateForm<TfrmAbout>();
-  frmConfig = &application.CreateForm<TfrmConfig>();
-  frmMain->Show();
-  if (!QTest::qWaitForWindowExposed(NativeFormOf(*frmMain).window)) return 1;
+  TfrmMain& main = CreateProgramForms(application, services).main;
+  main.Show();
+  if (!QTest::qWaitForWindowExposed(NativeFormOf(main).window)) return 1;
   ReportShown(fd);
   return 0;
 }
@@ -93,8 +89,10 @@ void Compare(const char* self, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("TALMONA_BENCH_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  else ::setenv("QT_QPA_PLATFORM", std::getenv("TALMONA_BENCH_PLATFORM"), 1);
+  if (!std::getenv("TALMONA_BENCH_PLATFORM"))
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  else
+    ::setenv("QT_QPA_PLATFORM", std::getenv("TALMONA_BENCH_PLATFORM"), 1);
   if (argc == 3) {
     const int fd = std::atoi(argv[2]);
     int childArgc = 1;

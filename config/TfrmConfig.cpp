@@ -3,15 +3,12 @@
 #include <exception>
 #include <string>
 
-#include "app/TfrmMain.h"
 #include "config/ButtonGlyphs.h"
 #include "config/DelayText.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/TApplication.h"
 #include "settings/LineBreakCheck.h"
 #include "settings/SettingsStore.h"
-
-TfrmConfig* frmConfig = nullptr;
 
 namespace {
 
@@ -59,7 +56,7 @@ int SlotOf(const std::array<T*, N>& controls, const TObject* sender) {
 
 }  // namespace
 
-TfrmConfig::TfrmConfig(TComponent* owner) : TForm(owner) {
+TfrmConfig::TfrmConfig(TComponent* owner, ConfigHost& host) : TForm(owner), host_(host) {
   Name = "frmConfig";
   SetBorderStyle(TFormBorderStyle::bsDialog, {});
   SetClientSize(405, 423);
@@ -199,11 +196,12 @@ void TfrmConfig::CreateRow(int slot) {
 }
 
 void TfrmConfig::FormShow(TObject*) {
+  const SettingsInForce settings = host_.CurrentSettings();
   for (int slot = 0; slot < kMessageSlotCount; ++slot) {
-    PathEdits[slot]->SetText(frmMain->FilePaths[slot]);
-    MsgButtons[slot]->SetCaption(frmMain->MsgButtons[slot]->Caption());
+    PathEdits[slot]->SetText(settings.paths[slot]);
+    MsgButtons[slot]->SetCaption(settings.captions[slot]);
   }
-  const PTT& ptt = frmMain->PTTSetup;
+  const PTT& ptt = settings.ptt;
   chkPTTEnable->SetChecked(ptt.Enabled);
   // Any other port name, "None" included, leaves the choice of port as it was.
   if (ptt.PortName == "LPT1") rbLPT1->SetChecked(true);
@@ -250,10 +248,8 @@ void TfrmConfig::btnSaveClick(TObject*) {
 
 void TfrmConfig::SaveAndReload(const SettingsRecord& record) {
   try {
-    SettingsStore(frmMain->Files(), Application->Dialogs(), frmMain->SettingsFolder())
-        .SaveSettings(record);
-    // The main window's state changes only through its reader, from the file just written.
-    frmMain->LoadSettings();
+    host_.Store().SaveSettings(record);
+    host_.ReloadSettings();
   } catch (const std::exception&) {
     MessageDlg(kWriteFailedMessage, MessageKind::Error);
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "config/ConfigHost.h"
 #include "core/MessageSlots.h"
 #include "platform/forms/TBitBtn.h"
 #include "platform/forms/TButton.h"
@@ -15,11 +16,11 @@
 #include "settings/SettingsRecord.h"
 
 // The configuration dialog: the captions and WAV files of the seven messages and the PTT
-// settings. It keeps nothing but its controls: every showing copies the main window's state in,
-// and Save writes the settings file and has the main window read it back.
+// settings. It keeps nothing but its controls: every showing copies the host's settings in, and
+// Save writes the settings file and has the host read it back.
 class TfrmConfig : public TForm {
  public:
-  explicit TfrmConfig(TComponent* owner);
+  TfrmConfig(TComponent* owner, ConfigHost& host);
 
   TOpenDialog* OpenDialog;
   TBitBtn* btnSave;
@@ -54,6 +55,6 @@ class TfrmConfig : public TForm {
   void CreateRow(int slot);
   SettingsRecord RecordOfControls() const;
   void SaveAndReload(const SettingsRecord& record);
-};
 
-extern TfrmConfig* frmConfig;
+  ConfigHost& host_;
+};

@@ -40,6 +40,8 @@ class CheckingOutput : public AudioOutput {
     bytesPlayed_ += bytes;
   }
   void Drain() override {}
+  // Nothing stops a fuzz run's playback.
+  void Stop() override {}
 
  private:
   StreamFormat format_;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kServiceName = "PortIO";
 constexpr const char* kDisplayName = "Port I/O Driver";
 constexpr const char* kLoadOrderGroup = "PortIO miniport drivers";
 constexpr const char* kDriverFileExtension = ".SYS";
@@ -73,7 +72,7 @@ bool TPortIO::Fail(const char* step, uint32_t code) {
 }
 
 ScHandle TPortIO::OpenDriverService(uint32_t access) {
-  return system_.OpenServiceA(scmHandle_, kServiceName, access);
+  return system_.OpenServiceA(scmHandle_, serviceName_.c_str(), access);
 }
 
 bool TPortIO::ConnectSCM() {
@@ -106,12 +105,12 @@ bool TPortIO::DriverInstall() {
     }
   }
   const std::string driverFile =
-      driverPath_ + std::string(kPortIOPathSeparator) + kServiceName + kDriverFileExtension;
+      driverPath_ + std::string(kPortIOPathSeparator) + serviceName_ + kDriverFileExtension;
   ServiceHandle created(
-      system_, system_.CreateServiceA(scmHandle_, kServiceName, kDisplayName, kCreatedServiceAccess,
-                                      kServiceKernelDriver, kServiceDemandStart,
-                                      kServiceErrorNormal, driverFile.c_str(), kLoadOrderGroup,
-                                      nullptr, nullptr, nullptr, nullptr));
+      system_, system_.CreateServiceA(scmHandle_, serviceName_.c_str(), kDisplayName,
+                                      kCreatedServiceAccess, kServiceKernelDriver,
+                                      kServiceDemandStart, kServiceErrorNormal, driverFile.c_str(),
+                                      kLoadOrderGroup, nullptr, nullptr, nullptr, nullptr));
   if (!created) return Fail("DriverInstall", system_.GetLastError());
   return true;
 }

@@ -20,8 +20,8 @@ struct PortRouteInfo {
 };
 
 // Byte reads and writes of x86 I/O ports through the port I/O library. On the NT family of
-// Windows the library needs its kernel driver, run as the service "PortIO": activation makes
-// sure the service exists and runs before the library is loaded, and deactivation undoes only
+// Windows the library needs its kernel driver, run as a service ("PortIO" unless told): activation
+// makes sure the service exists and runs before the library is loaded, and deactivation undoes only
 // what activation did (it stops the service only if it started it, and deletes it only if it
 // created it), so the machine is left as it was found.
 //
@@ -59,6 +59,11 @@ class TPortIO : public TComponent {
   void SetDriverPath(std::string path) { driverPath_ = std::move(path); }
   const std::string& DLLPath() const { return dllPath_; }
   void SetDLLPath(std::string path) { dllPath_ = std::move(path); }
+  // The driver's service, named in every call on it; the driver file it registers is this name
+  // and ".SYS" in DriverPath.
+  static constexpr const char* kDefaultServiceName = "PortIO";
+  const std::string& ServiceName() const { return serviceName_; }
+  void SetServiceName(std::string name) { serviceName_ = std::move(name); }
   bool ActiveHW() const { return activeHW_; }
   // Stored with the form and nothing else: no operation reads it.
   bool HardAccess() const { return hardAccess_; }
@@ -98,6 +103,7 @@ class TPortIO : public TComponent {
   ScHandle scmHandle_ = nullptr;
   std::string driverPath_;
   std::string dllPath_;
+  std::string serviceName_ = kDefaultServiceName;
   std::string lastError_;
   bool driverWasInstalled_ = false;
   bool driverWasRunning_ = false;

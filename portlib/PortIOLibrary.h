@@ -115,6 +115,8 @@
 
 #include <stdint.h>
 
+#include "portlib/PortIOCall.h"
+
 #if defined(_WIN32)
 #if defined(PORTIO_BUILDING_LIBRARY)
 #define PORTIO_API __declspec(dllexport)
@@ -123,14 +125,6 @@
 #endif
 #else
 #define PORTIO_API __attribute__((visibility("default")))
-#endif
-
-/* 32-bit Windows callers push the arguments and expect the callee to remove them (stdcall);
- * everywhere else the platform's one C convention applies. */
-#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
-#define PORTIO_CALL __stdcall
-#else
-#define PORTIO_CALL
 #endif
 
 #ifdef __cplusplus

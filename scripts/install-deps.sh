@@ -22,6 +22,7 @@ program_packages=(
 
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang-format  # the check of the sources' layout against .clang-format
   binutils  # readelf: the test of the binaries' library search paths
   # the sanitizer build and the fuzz targets: clang, its sanitizer and libFuzzer runtimes, and
   # llvm-symbolizer for readable reports

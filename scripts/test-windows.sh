@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows targets and runs the 64-bit tests under Wine, in a Wine prefix of their
-# own that is made for the run and removed after it (so the service "PortIO" that the windows
-# tests create can never outlive them). Headless: no display, no sound.
+# own that is made for the run and removed after it (so the driver services that the Windows
+# tests create, the program's "PortIO" and the service tests' own, can never outlive them).
+# Headless: no display, no sound.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

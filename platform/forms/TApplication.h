@@ -35,6 +35,9 @@ class TApplication : public TComponent {
     AdoptForm(form);
     return form;
   }
+  // The second half of CreateForm, for a form made by Create: it joins the application's forms
+  // and its OnCreate runs.
+  void AdoptForm(TForm& form);
 
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front(); }
 
@@ -58,8 +61,6 @@ class TApplication : public TComponent {
   void SetDialogs(DialogService& dialogs) { dialogs_ = &dialogs; }
 
  private:
-  void AdoptForm(TForm& form);
-
   std::unique_ptr<NativeApplication> native_;
   std::unique_ptr<DialogService> ownDialogs_;
   DialogService* dialogs_;

@@ -1,7 +1,7 @@
 #include "portlib/SystemOutput.h"
 
-#include <io.h>
 #include <windows.h>
+#include <io.h>
 
 void WriteToStandardError(const std::string& line) {
   const std::string text = line + "\n";

@@ -16,7 +16,7 @@
 #include "about/AboutLayout.h"
 #include "about/AboutPicture.h"
 #include "about/TfrmAbout.h"
-#include "app/TfrmMain.h"
+#include "app/ProgramForms.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/qt/NativeForm.h"
 #include "platform/image/JpegDecoder.h"
@@ -24,6 +24,7 @@
 #include "tests/support/InProcessPortSystem.h"
 #include "tests/support/RecordingClock.h"
 #include "tests/support/RecordingPlayer.h"
+#include "tests/support/RunOnCreate.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimulatedPort.h"
 #include "tests/support/TempFolder.h"
@@ -73,7 +74,6 @@ INSTANTIATE_TEST_SUITE_P(Rooms, LargestHeightThatFitsTest,
 class AboutDialogTest : public testing::Test {
  protected:
   void SetUp() override { Application->SetDialogs(dialogs); }
-  void TearDown() override { frmAbout = nullptr; }
 
   void Create(std::span<const uint8_t> picture = AboutPictureJpeg()) {
     about = std::make_unique<TfrmAbout>(nullptr, picture);
@@ -272,26 +272,27 @@ TEST_F(AboutDialogTest, MainWindowPlaysItsMessagesWhileTheBoxIsShown) {
   InProcessPortSystem system{port};
   RecordingPlayer player;
   RecordingClock clock;
-  TfrmMain main(nullptr,
-                MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path()});
-  main.OnCreate(&main);
-  Create();
-  frmAbout = about.get();
+  TComponent owner(nullptr);
+  const ProgramForms forms = CreateProgramForms(
+      owner, MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path()},
+      RunOnCreate);
+  TfrmMain& main = forms.main;
+  TfrmAbout& box = forms.about;
 
   main.Show();
   main.About1->Click();
-  ASSERT_TRUE(about->Showing());
+  ASSERT_TRUE(box.Showing());
   // The box answers no keys: F1 pressed on it plays nothing.
-  Activate(*about);
-  QTest::keyClick(WindowOf(*about), Qt::Key_F1);
+  Activate(box);
+  QTest::keyClick(WindowOf(box), Qt::Key_F1);
   EXPECT_TRUE(player.played.empty());
 
   Activate(main);
   main.MsgButtons[0]->SetFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
   EXPECT_EQ(player.played, Strings{"/m/0.wav"});
-  EXPECT_TRUE(about->Showing());
-  about->Close();
+  EXPECT_TRUE(box.Showing());
+  box.Close();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-#include "app/KeyingSequence.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
+#include "app/KeyingSequence.h"
 #include "tests/support/InlineWait.h"
 #include "tests/support/RecordingClock.h"
 #include "tests/support/RecordingPlayer.h"
@@ -38,7 +40,7 @@ TEST_F(KeyingFixture, KeysPlaysAndReleasesAroundTheMessage) {
   std::vector<bool> keyedDuringPlayback;
   WatchBitDuringPlayback(0x37A, keyedDuringPlayback);
   Run("/msg/cq.wav", kLpt1Keyed, 0x378);
-  EXPECT_EQ(port.accesses, (Accesses{"R 037A CB", "R 037A CB", "W 037A CF",  // key up
+  EXPECT_EQ(port.accesses, (Accesses{"R 037A CB", "R 037A CB", "W 037A CF",     // key up
                                      "R 037A CF", "R 037A CF", "W 037A CB"}));  // release
   EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{250});
   EXPECT_EQ(player.played, std::vector<std::string>{"/msg/cq.wav"});
@@ -82,7 +84,8 @@ TEST_P(NoKeyingTest, OnlyPlaysWithoutPortOrDelay) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, NoKeyingTest,
                          testing::Values(NoKeyingCase{"EnabledWithoutPort", {true, 100, "COM1"}, 0},
-                                         NoKeyingCase{"DisabledWithPort", {false, 100, "None"}, 0x378},
+                                         NoKeyingCase{
+                                             "DisabledWithPort", {false, 100, "None"}, 0x378},
                                          NoKeyingCase{"NeitherWanted", {false, 0, ""}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -219,6 +222,75 @@ TEST_F(KeyingFixture, TheGuardKnowsWhenTheLineMayBeKeyed) {
   Run("/msg/a.wav", kLpt1Keyed, 0x378);
   EXPECT_EQ(state, (std::vector<bool>{true, true, false}));
   EXPECT_FALSE(line.Busy());
+}
+
+// Something outside the program changes the control register between the two reads: the write
+// starts from the second read and changes the PTT bit alone. Adding or subtracting 4 instead
+// would carry into, or borrow from, the bits above it.
+struct ChangedBetweenReadsCase {
+  const char* name;
+  bool keyUp;
+  uint8_t first;
+  uint8_t second;
+  const char* written;
+};
+
+class ChangedBetweenReadsTest : public testing::TestWithParam<ChangedBetweenReadsCase> {};
+
+TEST_P(ChangedBetweenReadsTest, TheWriteKeepsEveryOtherBitAsTheSecondReadFoundIt) {
+  const ChangedBetweenReadsCase& c = GetParam();
+  SimulatedPort port;
+  KeyedLineGuard line{port};
+  port.Set(0x37A, c.first);
+  port.afterRead = [&](uint16_t control) { port.Set(control, c.second); };
+  if (c.keyUp) {
+    line.KeyUp(0x37A);
+  } else {
+    line.Release(0x37A);
+  }
+  EXPECT_EQ(port.accesses.size(), 3u);
+  EXPECT_EQ(port.accesses.back(), c.written);
+  EXPECT_EQ(line.Keyed(), c.keyUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registers, ChangedBetweenReadsTest,
+    testing::Values(
+        // The bit was set meanwhile: OR leaves it, +4 would make CB + 4 + 4 = D3.
+        ChangedBetweenReadsCase{"KeyUpFindsTheBitSetMeanwhile", true, 0xCB, 0xCF, "W 037A CF"},
+        ChangedBetweenReadsCase{"KeyUpFindsOtherBitsChanged", true, 0x00, 0xF3, "W 037A F7"},
+        // The bit was cleared meanwhile: AND NOT leaves it, -4 would make C7.
+        ChangedBetweenReadsCase{"ReleaseFindsTheBitClearedMeanwhile", false, 0xCF, 0xCB,
+                                "W 037A CB"},
+        ChangedBetweenReadsCase{"ReleaseFindsOtherBitsChanged", false, 0xFF, 0x0C, "W 037A 08"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A request to end drops the line from another thread. One that arrives while a key-up is between
+// its two reads waits for the key-up's write and then drops the line: the key-up never undoes it.
+TEST(KeyedLineGuardTest, ADropFromAnotherThreadDuringAKeyUpIsNotUndone) {
+  SimulatedPort port;
+  KeyedLineGuard line{port};
+  port.Set(0x37A, 0xCB);
+  std::atomic<bool> dropStarted{false};
+  std::atomic<bool> dropped{false};
+  std::thread dropper;
+  port.afterRead = [&](uint16_t) {
+    if (dropStarted.exchange(true)) return;
+    dropper = std::thread([&] {
+      line.DropLine();
+      dropped = true;
+    });
+    // Room for the drop to run now, were it not held off until the key-up is over.
+    for (int wait = 0; wait < 50 && !dropped; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  line.KeyUp(0x37A);
+  dropper.join();
+  EXPECT_EQ(port.accesses,
+            (Accesses{"R 037A CB", "R 037A CB", "W 037A CF", "R 037A CF", "W 037A CB"}));
+  EXPECT_EQ(port.Get(0x37A), 0xCB);
+  EXPECT_FALSE(line.Keyed());
 }
 
 }  // namespace

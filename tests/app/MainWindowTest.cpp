@@ -1,22 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
-#include "about/TfrmAbout.h"
-#include "app/TfrmMain.h"
-#include "config/TfrmConfig.h"
+#include "app/ProgramForms.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/qt/NativeForm.h"
 #include "platform/runtime/FileSystem.h"
 #include "tests/support/InProcessPortSystem.h"
 #include "tests/support/RecordingClock.h"
 #include "tests/support/RecordingPlayer.h"
-#include "tests/support/ScriptedSystemApi.h"
+#include "tests/support/RunOnCreate.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ScriptedSystemApi.h"
 #include "tests/support/SimulatedPort.h"
 #include "tests/support/TempFolder.h"
 
@@ -33,25 +34,15 @@ class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override { Application->SetDialogs(dialogs); }
 
-  void TearDown() override {
-    frmMain = nullptr;
-    frmConfig = nullptr;
-    frmAbout = nullptr;
-  }
-
   // Start-up as the program body does it, with the given settings file (none when null).
   void Start(const char* settings = kDistinctPaths) {
     if (settings != nullptr) folder.WriteFile("settings.ini", settings);
-    main = std::make_unique<TfrmMain>(
-        nullptr, MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path()});
-    main->OnCreate(main.get());
-    about = std::make_unique<TfrmAbout>(nullptr);
-    about->OnCreate(about.get());
-    config = std::make_unique<TfrmConfig>(nullptr);
-    config->OnCreate(config.get());
-    frmMain = main.get();
-    frmAbout = about.get();
-    frmConfig = config.get();
+    const ProgramForms forms = CreateProgramForms(
+        *owner, MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path()},
+        RunOnCreate);
+    main = &forms.main;
+    about = &forms.about;
+    config = &forms.config;
   }
 
   void ShowAndFocus(TControl* control) {
@@ -81,9 +72,11 @@ class MainWindowTest : public testing::Test {
   RecordingPlayer player;
   RecordingClock clock;
   ScriptedDialogs dialogs;
-  std::unique_ptr<TfrmMain> main;
-  std::unique_ptr<TfrmAbout> about;
-  std::unique_ptr<TfrmConfig> config;
+  // Last, so that the windows go before the substitutes they use.
+  std::unique_ptr<TComponent> owner = std::make_unique<TComponent>(nullptr);
+  TfrmMain* main = nullptr;
+  TfrmAbout* about = nullptr;
+  TfrmConfig* config = nullptr;
 };
 
 TEST_F(MainWindowTest, FormAndButtonsHaveTheirPlaces) {
@@ -239,17 +232,32 @@ void PostKeys(QWidget* target, std::initializer_list<Qt::Key> keys) {
   }
 }
 
-void PostClick(QWidget* target) {
-  const QPointF middle(target->width() / 2.0, target->height() / 2.0);
-  const QPointF global = target->mapToGlobal(middle);
-  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QApplication::postEvent(
-        target, new QMouseEvent(type, middle, global, Qt::LeftButton,
-                                type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton)
-                                                                 : Qt::MouseButtons(Qt::NoButton),
-                                Qt::NoModifier));
+// A click in the middle of the target, made on the GUI thread and posted later from the
+// playback's thread: a mouse event made there would make Qt's pointing device there too, a child
+// of the application on the wrong thread.
+class PendingClick {
+ public:
+  explicit PendingClick(QWidget* target) : target_(target) {
+    const QPointF middle(target->width() / 2.0, target->height() / 2.0);
+    const QPointF global = target->mapToGlobal(middle);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      events_.push_back(std::make_unique<QMouseEvent>(type, middle, global, Qt::LeftButton,
+                                                      type == QEvent::MouseButtonPress
+                                                          ? Qt::MouseButtons(Qt::LeftButton)
+                                                          : Qt::MouseButtons(Qt::NoButton),
+                                                      Qt::NoModifier));
+    }
   }
-}
+
+  void Post() {
+    for (auto& event : events_) QApplication::postEvent(target_, event.release());
+    events_.clear();
+  }
+
+ private:
+  QWidget* target_;
+  std::vector<std::unique_ptr<QMouseEvent>> events_;
+};
 
 TEST_F(MainWindowTest, InputDuringAMessageWaitsAndRunsInOrderAfterIt) {
   std::string settings = kDistinctPaths;
@@ -258,14 +266,14 @@ TEST_F(MainWindowTest, InputDuringAMessageWaitsAndRunsInOrderAfterIt) {
   port.Set(0x37A, 0xCB);
   ShowAndFocus(main->MsgButtons[0]);
   QWidget* focus = FocusWidget();
-  QWidget* sixth = main->MsgButtons[5]->Native().widget;
+  PendingClick clickOnTheSixth(main->MsgButtons[5]->Native().widget);
   std::vector<size_t> writesBefore;
   player.whilePlaying = [&] {
     writesBefore.push_back(static_cast<size_t>(std::count_if(
         port.accesses.begin(), port.accesses.end(), [](const auto& a) { return a[0] == 'W'; })));
     if (player.played.size() != 1) return;
     PostKeys(focus, {Qt::Key_F2});
-    PostClick(sixth);
+    clickOnTheSixth.Post();
     PostKeys(focus, {Qt::Key_F3});
   };
   Press(Qt::Key_F1);
@@ -344,7 +352,7 @@ TEST_F(MainWindowTest, ShutDownDropsALineLeftKeyedAndFreesTheLibrary) {
   Press(Qt::Key_F1);  // the release fails and leaves the line keyed
   ASSERT_EQ(port.Get(0x37A), 0xCF);
   port.refuses = false;
-  main.reset();
+  owner.reset();  // the windows go, the main window last
   EXPECT_EQ(port.Get(0x37A), 0xCB);
   EXPECT_EQ(system.loadedNow, 0);
 }

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/TfrmMain.h"
-#include "config/TfrmConfig.h"
+#include "app/ProgramForms.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/qt/NativeForm.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/InProcessPortSystem.h"
 #include "tests/support/RecordingClock.h"
 #include "tests/support/RecordingPlayer.h"
+#include "tests/support/RunOnCreate.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimulatedPort.h"
 #include "tests/support/TempFolder.h"
@@ -55,22 +55,18 @@ class ConfigDialogTest : public testing::Test {
  protected:
   void SetUp() override { Application->SetDialogs(dialogs); }
 
-  void TearDown() override {
-    frmMain = nullptr;
-    frmConfig = nullptr;
-  }
-
-  // Start-up with the given settings file, then the dialog's creation, as the program body does.
+  // Start-up with the given settings file, as the program body makes its windows.
   void Start(const std::string& settings = StartSettings(),
              FileSystem& files = SystemFileSystem()) {
     folder.WriteFile("settings.ini", settings);
-    main = std::make_unique<TfrmMain>(
-        nullptr, MainWindowServices{system, player, clock, files, folder.Path()});
-    main->OnCreate(main.get());
-    config = std::make_unique<TfrmConfig>(nullptr);
-    config->OnCreate(config.get());
-    frmMain = main.get();
-    frmConfig = config.get();
+    StartIn(folder.Path(), files);
+  }
+
+  void StartIn(const std::string& settingsFolder, FileSystem& files = SystemFileSystem()) {
+    const ProgramForms forms = CreateProgramForms(
+        owner, MainWindowServices{system, player, clock, files, settingsFolder}, RunOnCreate);
+    main = &forms.main;
+    config = &forms.config;
   }
 
   void Configure() { main->Configure->Click(); }
@@ -116,8 +112,10 @@ class ConfigDialogTest : public testing::Test {
   RecordingPlayer player;
   RecordingClock clock;
   ScriptedDialogs dialogs;
-  std::unique_ptr<TfrmMain> main;
-  std::unique_ptr<TfrmConfig> config;
+  // Last, so that the windows go before the substitutes they use.
+  TComponent owner{nullptr};
+  TfrmMain* main = nullptr;
+  TfrmConfig* config = nullptr;
 };
 
 // --- The form and its controls as built --------------------------------------------------------
@@ -141,14 +139,14 @@ TEST_F(ConfigDialogTest, FormAndFixedControlsHaveTheirPlacesTextsAndStates) {
     int tabOrder;
   };
   const std::vector<Place> places{
-      {config->PanelButtons, config.get(), 4, 4, 397, 273, "", 3},
-      {config->Panel1, config.get(), 4, 284, 133, 101, "", 2},
+      {config->PanelButtons, config, 4, 4, 397, 273, "", 3},
+      {config->Panel1, config, 4, 284, 133, 101, "", 2},
       {config->chkPTTEnable, config->Panel1, 8, 8, 97, 17, "PTT Enable", 3},
       {config->rbLPT1, config->Panel1, 20, 28, 101, 17, "LPT 1   (pin 16)", 0},
       {config->rbLPT2, config->Panel1, 20, 44, 101, 17, "LPT 2   (pin 16)", 1},
       {config->EditPTTDelay, config->Panel1, 80, 72, 25, 21, "", 2},
-      {config->btnSave, config.get(), 8, 395, 75, 25, "Save", 0},
-      {config->BitBtn1, config.get(), 88, 395, 75, 25, "Cancel", 1},
+      {config->btnSave, config, 8, 395, 75, 25, "Save", 0},
+      {config->BitBtn1, config, 88, 395, 75, 25, "Cancel", 1},
   };
   for (const Place& place : places) {
     SCOPED_TRACE(place.text);
@@ -521,13 +519,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigDialogTest, SettingsFolderThatIsGoneIsAWriteFailure) {
-  Start();
   folder.WriteFile("settings.ini", "");
-  main = std::make_unique<TfrmMain>(
-      nullptr,
-      MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path() + "gone/"});
-  main->OnCreate(main.get());
-  frmMain = main.get();
+  StartIn(folder.Path() + "gone/");
   dialogs.messages.clear();
   Configure();
   config->btnSave->Click();

@@ -9,6 +9,7 @@ set -euo pipefail
 bin=$(cd "$1" && pwd)
 source "$(dirname "$0")/../support/e2e_common.sh"
 make_work_folder talmona-e2e
+need_app_title
 
 # A copy of the program beside a settings file of the test's own: the build's stays untouched.
 cp "$bin/talmona" "$bin/libportio.so" "$work/"
@@ -25,7 +26,7 @@ ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
   QT_QPA_PLATFORM=xcb "$work/talmona" 2> "$work/talmona.log" &
 app_pid=$!
 
-find_window() { window=$(xdotool search --onlyvisible --name '^Talmona 1\.1b$' 2>/dev/null | head -n 1); [ -n "$window" ]; }
+find_window() { window=$(xdotool search --onlyvisible --name "$(exactly "$app_title")" 2>/dev/null | head -n 1); [ -n "$window" ]; }
 wait_for 150 find_window || fail "the main window did not appear"
 # No window manager: give the window the keyboard focus directly.
 xdotool windowfocus --sync "$window"
@@ -47,7 +48,7 @@ sleep 0.5
 # at (382, 230) below its menu bar, the dialog's at (368, 151).
 menu_bar_height=$(( $(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, a, "x"); print a[2] }') - 49 ))
 xdotool mousemove 400 $((230 + menu_bar_height / 2)) click 1
-wait_for 50 find_titled '^Configure Talmona 1\.1b$' || fail "Configure did not open the dialog"
+wait_for 50 find_titled "$(exactly "Configure $app_title")" || fail "Configure did not open the dialog"
 dialog=$titled
 xdotool mousemove 402 187 click 1          # the description button of slot 0
 wait_for 50 find_titled '^Button description$' || fail "the description box did not open"
@@ -92,7 +93,7 @@ ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
 app_pid=$!
 wait_for 150 find_window || fail "the main window did not appear again"
 xdotool mousemove 482 $((230 + menu_bar_height / 2)) click 1
-wait_for 50 find_titled '^About Talmona 1\.1b$' || fail "About did not open its window"
+wait_for 50 find_titled "$(exactly "About $app_title")" || fail "About did not open its window"
 kill -TERM "$app_pid"
 wait_for 50 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not end on SIGTERM while idle"
 status=0

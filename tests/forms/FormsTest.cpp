@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 
@@ -60,8 +60,9 @@ TEST_F(FormsTest, ControlsArePlacedRelativeToTheirParentsClientArea) {
   TPanel& panel = Place<TPanel>(*form, 10, 20);
   TButton& button = Place<TButton>(panel, 3, 4);
   EXPECT_EQ(button.Left(), 3);
-  EXPECT_EQ(NativeFormOf(*form).widget->mapFromGlobal(button.Native().widget->mapToGlobal(QPoint())),
-            QPoint(13, 24));
+  EXPECT_EQ(
+      NativeFormOf(*form).widget->mapFromGlobal(button.Native().widget->mapToGlobal(QPoint())),
+      QPoint(13, 24));
   EXPECT_EQ(button.ParentForm(), form.get());
   EXPECT_EQ(panel.Controls(), std::vector<TControl*>{&button});
 }
@@ -69,8 +70,12 @@ TEST_F(FormsTest, ControlsArePlacedRelativeToTheirParentsClientArea) {
 TEST_F(FormsTest, KeysGoToTheFocusedControlOrElseToTheForm) {
   Strings seen;
   TButton& button = Place<TButton>(*form, 0, 0);
-  button.OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { seen.push_back("button " + std::to_string(key)); };
-  form->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { seen.push_back("form " + std::to_string(key)); };
+  button.OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) {
+    seen.push_back("button " + std::to_string(key));
+  };
+  form->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) {
+    seen.push_back("form " + std::to_string(key));
+  };
   ShowActive();
   button.SetFocus();
   Press(Qt::Key_F9);

@@ -10,6 +10,7 @@ build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 source "$source_dir/tests/support/e2e_common.sh"
 make_work_folder talmona-install
+need_app_title
 
 prefix="$work/home/.local"
 id=org.talmona.Talmona
@@ -62,7 +63,7 @@ start_private_x_server
 ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" QT_QPA_PLATFORM=xcb \
   HOME="$work/home" PATH="$prefix/bin:$PATH" talmona 2> "$work/talmona.log" &
 app_pid=$!
-find_window() { window=$(xdotool search --onlyvisible --name '^Talmona 1\.1b$' 2>/dev/null | head -n 1); [ -n "$window" ]; }
+find_window() { window=$(xdotool search --onlyvisible --name "$(exactly "$app_title")" 2>/dev/null | head -n 1); [ -n "$window" ]; }
 wait_for 150 find_window || fail "the installed program's window did not appear: $(cat "$work/talmona.log")"
 xdotool windowfocus --sync "$window"
 xdotool key F1

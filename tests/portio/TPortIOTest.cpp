@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "portio/TPortIO.h"
@@ -350,6 +351,29 @@ TEST_F(PortIOTest, CreatedServiceIsRegisteredWithTheDriverPathAsGiven) {
   port.ActivateDriver();
   const Calls expected = InstallCreating(folder);
   EXPECT_EQ(system.calls.at(2), expected[1]);
+}
+
+// Another name reaches every call on the service and the driver file's name, not the load order
+// group's.
+TEST_F(PortIOTest, AServiceNameOfItsOwnNamesTheServiceAndItsDriverFile) {
+  TPortIO& port = Create();
+  EXPECT_EQ(port.ServiceName(), "PortIO");
+  port.SetServiceName("TalmonaCheck");
+  system.scriptedServiceName = "TalmonaCheck";
+  port.ActivateDriver();
+  port.DeactivateDriver();
+  Calls expected = Then({kConnect, InstallCreating(), kQuery, kStart, Load(), Bind(), kStop,
+                         kRemove, kCloseScm, kFree});
+  for (std::string& call : expected) {
+    for (const auto& [from, to] :
+         {std::pair{"(PortIO,", "(TalmonaCheck,"}, std::pair{"PortIO.SYS", "TalmonaCheck.SYS"}}) {
+      if (const size_t at = call.find(from); at != std::string::npos) {
+        call.replace(at, std::string_view(from).size(), to);
+      }
+    }
+  }
+  EXPECT_EQ(system.calls, expected);
+  EXPECT_EQ(port.LastError(), "");
 }
 
 // --- Failed deactivations ------------------------------------------------------------------

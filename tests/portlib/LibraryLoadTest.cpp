@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "portio/PortIOExports.h"
 #include "portlib/PortIOLibrary.h"
 #include "tests/portlib/TraceLines.h"
 #include "tests/support/TempFolder.h"
@@ -18,13 +19,6 @@
 using ::testing::ElementsAre;
 
 namespace {
-
-constexpr const char* kExports[] = {
-    "PioReadPortUchar",        "PioReadPortUshort",        "PioReadPortUlong",
-    "PioWritePortUchar",       "PioWritePortUshort",       "PioWritePortUlong",
-    "PioReadPortBufferUchar",  "PioReadPortBufferUshort",  "PioReadPortBufferUlong",
-    "PioWritePortBufferUchar", "PioWritePortBufferUshort", "PioWritePortBufferUlong",
-};
 
 // Descriptors of this process open on the file.
 int OpenDescriptorsOn(const std::string& path) {
@@ -69,7 +63,7 @@ class LoadedLibrary : public ::testing::Test {
 };
 
 TEST_F(LoadedLibrary, ExportsAllTwelveFunctionsByName) {
-  for (const char* name : kExports) EXPECT_NE(::dlsym(handle, name), nullptr) << name;
+  for (const char* name : kPortIOExportNames) EXPECT_NE(::dlsym(handle, name), nullptr) << name;
 }
 
 TEST_F(LoadedLibrary, KeyingThroughTheSimulatedPortShowsInTheTrace) {

@@ -1,7 +1,6 @@
-#include "platform/runtime/AtomicTextFile.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/runtime/AtomicTextFile.h"
 #include "platform/runtime/IOError.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempFolder.h"
@@ -55,12 +54,18 @@ TEST_P(AtomicTextFileFaultTest, AnyFailureLeavesTheOldFileAndNoLeftovers) {
 
 std::string OperationName(const testing::TestParamInfo<Op>& info) {
   switch (info.param) {
-    case Op::CreateBeside: return "Create";
-    case Op::Write: return "Write";
-    case Op::Sync: return "Sync";
-    case Op::Close: return "Close";
-    case Op::Replace: return "Replace";
-    default: return "Other";
+    case Op::CreateBeside:
+      return "Create";
+    case Op::Write:
+      return "Write";
+    case Op::Sync:
+      return "Sync";
+    case Op::Close:
+      return "Close";
+    case Op::Replace:
+      return "Replace";
+    default:
+      return "Other";
   }
 }
 

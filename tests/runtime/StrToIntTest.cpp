@@ -1,6 +1,6 @@
-#include "platform/runtime/StrToInt.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/runtime/StrToInt.h"
 
 namespace {
 

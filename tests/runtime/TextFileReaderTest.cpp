@@ -1,10 +1,9 @@
-#include "platform/runtime/TextFileReader.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/runtime/IOError.h"
+#include "platform/runtime/TextFileReader.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempFolder.h"
 
@@ -33,20 +32,23 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class TextFileReaderTest : public testing::TestWithParam<Case> {};
 
-TEST_P(TextFileReaderTest, SplitsLines) { EXPECT_EQ(ReadLines(GetParam().bytes), GetParam().expected); }
+TEST_P(TextFileReaderTest, SplitsLines) {
+  EXPECT_EQ(ReadLines(GetParam().bytes), GetParam().expected);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminators, TextFileReaderTest,
-    testing::Values(Case{"Empty", "", {}},
-                    Case{"CrLf", "a\r\nb\r\n", {"a", "b"}},
-                    Case{"LoneLf", "a\nb\n", {"a", "b"}},
-                    Case{"Mixed", "a\r\nb\nc", {"a", "b", "c"}},
-                    Case{"LastLineWithoutTerminator", "a\r\nb", {"a", "b"}},
-                    Case{"OnlyTerminator", "\r\n", {""}},
-                    Case{"EmptyLines", "\n\n", {"", ""}},
-                    Case{"LoneCrStaysInLine", "a\rb\n", {"a\rb"}},
-                    Case{"NulAndHighBytes", std::string("a\0\xff\xfe", 4) + "\n", {std::string("a\0\xff\xfe", 4)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Terminators, TextFileReaderTest,
+                         testing::Values(Case{"Empty", "", {}},
+                                         Case{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                                         Case{"LoneLf", "a\nb\n", {"a", "b"}},
+                                         Case{"Mixed", "a\r\nb\nc", {"a", "b", "c"}},
+                                         Case{"LastLineWithoutTerminator", "a\r\nb", {"a", "b"}},
+                                         Case{"OnlyTerminator", "\r\n", {""}},
+                                         Case{"EmptyLines", "\n\n", {"", ""}},
+                                         Case{"LoneCrStaysInLine", "a\rb\n", {"a\rb"}},
+                                         Case{"NulAndHighBytes",
+                                              std::string("a\0\xff\xfe", 4) + "\n",
+                                              {std::string("a\0\xff\xfe", 4)}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextFileReaderLongLineTest, LinesLongerThanTheBufferArriveWhole) {
   const std::string longLine(200'000, 'x');

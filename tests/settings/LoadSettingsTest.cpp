@@ -39,51 +39,95 @@ void PttOnWithoutPort(SettingsStateRecord& s) { s.ptt.Enabled = true; }
 
 const Case kCases[] = {
     {"EmptyFileChangesNothing", "", {}},
-    {"OnlyPortLine", "PTTPort=LPT2",
-     {[](auto& s) { s.ptt = {true, 0, "LPT2"}; s.portAddress = 0x278; }}},
-    {"PortLpt1", "PTTPort=LPT1\r\n",
-     {[](auto& s) { s.ptt = {true, 0, "LPT1"}; s.portAddress = 0x378; }}},
-    {"PortNone", "PTTPort=None\r\n", {[](auto& s) { s.ptt = {false, 0, "None"}; }}},
-    {"PortOtherCase", "PTTPort=lpt1\r\n", {[](auto& s) { s.ptt = {true, 0, "lpt1"}; }}},
-    {"PortTrailingBlank", "PTTPort=LPT1 \r\n", {[](auto& s) { s.ptt = {true, 0, "LPT1 "}; }}},
-    {"OtherLinesWithoutPortEnablePtt", "btnText0=CQ\r\n",
-     {[](auto& s) { s.captions[0] = "CQ"; PttOnWithoutPort(s); }}},
+    {"OnlyPortLine", "PTTPort=LPT2", {[](auto& s) {
+       s.ptt = {true, 0, "LPT2"};
+       s.portAddress = 0x278;
+     }}},
+    {"PortLpt1", "PTTPort=LPT1\r\n", {[](auto& s) {
+       s.ptt = {true, 0, "LPT1"};
+       s.portAddress = 0x378;
+     }}},
+    {"PortNone", "PTTPort=None\r\n", {[](auto& s) {
+       s.ptt = {false, 0, "None"};
+     }}},
+    {"PortOtherCase", "PTTPort=lpt1\r\n", {[](auto& s) {
+       s.ptt = {true, 0, "lpt1"};
+     }}},
+    {"PortTrailingBlank", "PTTPort=LPT1 \r\n", {[](auto& s) {
+       s.ptt = {true, 0, "LPT1 "};
+     }}},
+    {"OtherLinesWithoutPortEnablePtt", "btnText0=CQ\r\n", {[](auto& s) {
+       s.captions[0] = "CQ";
+       PttOnWithoutPort(s);
+     }}},
     {"EveryKey",
      "filepath0=/a.wav\r\nfilepath6=/g.wav\r\nbtnText3=Contest\r\nPTTPort=LPT2\r\nPTTDelay=250\r\n",
      {[](auto& s) {
-       s.paths[0] = "/a.wav"; s.paths[6] = "/g.wav"; s.captions[3] = "Contest";
-       s.ptt = {true, 250, "LPT2"}; s.portAddress = 0x278;
+       s.paths[0] = "/a.wav";
+       s.paths[6] = "/g.wav";
+       s.captions[3] = "Contest";
+       s.ptt = {true, 250, "LPT2"};
+       s.portAddress = 0x278;
      }}},
     {"KeyInOtherCaseIsSkipped", "FilePath0=/a.wav\r\npttport=LPT1\r\n", {PttOnWithoutPort}},
     {"BlankAfterKeyIsSkipped", "PTTPort =LPT1\r\nfilepath0 =/a.wav\r\n", {PttOnWithoutPort}},
     {"TwoSlotCharactersAreSkipped", "filepath12=/a.wav\r\n", {PttOnWithoutPort}},
     {"SlotsSevenToNineTouchNothing", "filepath7=/a.wav\r\nbtnText9=X\r\n", {PttOnWithoutPort}},
-    {"EmptyCaption", "btnText3=\r\n", {[](auto& s) { s.captions[3] = ""; PttOnWithoutPort(s); }}},
-    {"ValueKeepsLaterEquals", "filepath1=/x=y/a=b.wav\r\n",
-     {[](auto& s) { s.paths[1] = "/x=y/a=b.wav"; PttOnWithoutPort(s); }}},
-    {"BlankAfterEqualsBelongsToValue", "btnText2= CQ \r\n",
-     {[](auto& s) { s.captions[2] = " CQ "; PttOnWithoutPort(s); }}},
-    {"BytesKeptAsTheyAre", std::string("btnText0=\xc3\xa9\0\xff", 13) + "\r\n",
-     {[](auto& s) { s.captions[0] = std::string("\xc3\xa9\0\xff", 4); PttOnWithoutPort(s); }}},
+    {"EmptyCaption", "btnText3=\r\n", {[](auto& s) {
+       s.captions[3] = "";
+       PttOnWithoutPort(s);
+     }}},
+    {"ValueKeepsLaterEquals", "filepath1=/x=y/a=b.wav\r\n", {[](auto& s) {
+       s.paths[1] = "/x=y/a=b.wav";
+       PttOnWithoutPort(s);
+     }}},
+    {"BlankAfterEqualsBelongsToValue", "btnText2= CQ \r\n", {[](auto& s) {
+       s.captions[2] = " CQ ";
+       PttOnWithoutPort(s);
+     }}},
+    {"BytesKeptAsTheyAre", std::string("btnText0=\xc3\xa9\0\xff", 13) + "\r\n", {[](auto& s) {
+       s.captions[0] = std::string("\xc3\xa9\0\xff", 4);
+       PttOnWithoutPort(s);
+     }}},
     {"LinesWithoutKeyOnlyRecomputeEnabled", "\r\nno equals\r\n=value\r\n", {PttOnWithoutPort}},
-    {"LaterLineWins", "btnText0=A\r\nbtnText0=B\r\nPTTPort=LPT1\r\nPTTPort=None\r\n",
-     {[](auto& s) { s.captions[0] = "B"; s.ptt = {false, 0, "None"}; }}},
-    {"LoneLfAndMissingLastTerminator", "btnText0=A\nPTTDelay=7",
-     {[](auto& s) { s.captions[0] = "A"; s.ptt.Delay = 7; PttOnWithoutPort(s); }}},
-    {"DelayLeadingBlanksAndZeros", "PTTDelay=  0050\r\n",
-     {[](auto& s) { s.ptt.Delay = 50; PttOnWithoutPort(s); }}},
-    {"DelayHexadecimal", "PTTDelay=$7FFF\r\n",
-     {[](auto& s) { s.ptt.Delay = 32767; PttOnWithoutPort(s); }}},
-    {"LoneCrIsPartOfTheValue", "btnText0=A\rB\n",
-     {[](auto& s) { s.captions[0] = "A\rB"; PttOnWithoutPort(s); }}},
+    {"LaterLineWins", "btnText0=A\r\nbtnText0=B\r\nPTTPort=LPT1\r\nPTTPort=None\r\n", {[](auto& s) {
+       s.captions[0] = "B";
+       s.ptt = {false, 0, "None"};
+     }}},
+    {"LoneLfAndMissingLastTerminator", "btnText0=A\nPTTDelay=7", {[](auto& s) {
+       s.captions[0] = "A";
+       s.ptt.Delay = 7;
+       PttOnWithoutPort(s);
+     }}},
+    {"DelayLeadingBlanksAndZeros", "PTTDelay=  0050\r\n", {[](auto& s) {
+       s.ptt.Delay = 50;
+       PttOnWithoutPort(s);
+     }}},
+    {"DelayHexadecimal", "PTTDelay=$7FFF\r\n", {[](auto& s) {
+       s.ptt.Delay = 32767;
+       PttOnWithoutPort(s);
+     }}},
+    {"LoneCrIsPartOfTheValue", "btnText0=A\rB\n", {[](auto& s) {
+       s.captions[0] = "A\rB";
+       PttOnWithoutPort(s);
+     }}},
 
     // Failures: earlier lines stay applied with Enabled as after them; the port address is
     // not recomputed; later lines are not read.
-    {"LetterAsSlotFails", "btnText0=A\r\nPTTPort=LPT1\r\nfilepathX=/a.wav\r\nbtnText1=B\r\n",
-     {[](auto& s) { s.captions[0] = "A"; s.ptt = {true, 0, "LPT1"}; }, true}},
+    {"LetterAsSlotFails",
+     "btnText0=A\r\nPTTPort=LPT1\r\nfilepathX=/a.wav\r\nbtnText1=B\r\n",
+     {[](auto& s) {
+        s.captions[0] = "A";
+        s.ptt = {true, 0, "LPT1"};
+      },
+      true}},
     {"BlankAsSlotFails", "btnText =A\r\nbtnText1=B\r\n", {{}, true}},
-    {"DelayTrailingBlankFails", "PTTPort=None\r\nPTTDelay=5 \r\n",
-     {[](auto& s) { s.ptt = {false, 0, "None"}; }, true}},
+    {"DelayTrailingBlankFails",
+     "PTTPort=None\r\nPTTDelay=5 \r\n",
+     {[](auto& s) {
+        s.ptt = {false, 0, "None"};
+      },
+      true}},
     {"EmptyDelayFails", "PTTDelay=\r\n", {{}, true}},
     {"NegativeDelayFails", "PTTDelay=-1\r\n", {{}, true}},
     {"DelayBeyondInt16Fails", "PTTDelay=32768\r\n", {{}, true}},

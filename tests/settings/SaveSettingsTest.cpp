@@ -54,12 +54,13 @@ TEST_P(SavePortLineTest, PortLineFollowsTheSwitchAndTheSelection) {
             std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, SavePortLineTest,
-                         testing::Values(PortCase{"Lpt1", true, PttPort::LPT1, "PTTPort=LPT1"},
-                                         PortCase{"Lpt2", true, PttPort::LPT2, "PTTPort=LPT2"},
-                                         PortCase{"OffWithLpt1", false, PttPort::LPT1, "PTTPort=None"},
-                                         PortCase{"OffWithLpt2", false, PttPort::LPT2, "PTTPort=None"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ports, SavePortLineTest,
+    testing::Values(PortCase{"Lpt1", true, PttPort::LPT1, "PTTPort=LPT1"},
+                    PortCase{"Lpt2", true, PttPort::LPT2, "PTTPort=LPT2"},
+                    PortCase{"OffWithLpt1", false, PttPort::LPT1, "PTTPort=None"},
+                    PortCase{"OffWithLpt2", false, PttPort::LPT2, "PTTPort=None"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveSettingsTest, RoundTripKeepsEveryByte) {
   SettingsFixture f;
@@ -133,15 +134,13 @@ TEST_P(SaveSettingsFaultTest, FailedSaveRaisesAndKeepsTheOldFileWhole) {
   EXPECT_TRUE(f.dialogs.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SaveSettingsFaultTest,
-                         testing::Values(FaultCase{"Create", Op::CreateBeside, 1},
-                                         FaultCase{"FirstWrite", Op::Write, 1},
-                                         FaultCase{"WriteHalfWay", Op::Write, 17},
-                                         FaultCase{"LastWrite", Op::Write, 32},
-                                         FaultCase{"Sync", Op::Sync, 1},
-                                         FaultCase{"Close", Op::Close, 1},
-                                         FaultCase{"Replace", Op::Replace, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveSettingsFaultTest,
+    testing::Values(FaultCase{"Create", Op::CreateBeside, 1}, FaultCase{"FirstWrite", Op::Write, 1},
+                    FaultCase{"WriteHalfWay", Op::Write, 17}, FaultCase{"LastWrite", Op::Write, 32},
+                    FaultCase{"Sync", Op::Sync, 1}, FaultCase{"Close", Op::Close, 1},
+                    FaultCase{"Replace", Op::Replace, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Without escapes in the format, the rest of such a value would be read as lines of their own.
 TEST(SaveSettingsTest, ValueWithALineBreakRaisesBeforeAnythingIsWritten) {

@@ -173,11 +173,11 @@ TEST_P(StopTest, EndsThePlaybackAtOnceWithoutAFailure) {
   EXPECT_EQ(player.LastFailure(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stops, StopTest,
-    testing::Values(StopCase{"BeforeTheCall", 0, 0}, StopCase{"InTheFirstWrite", 1, 0},
-                    StopCase{"InTheThirdWrite", 3, 2 * kMonoChunkFrames}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stops, StopTest,
+                         testing::Values(StopCase{"BeforeTheCall", 0, 0},
+                                         StopCase{"InTheFirstWrite", 1, 0},
+                                         StopCase{"InTheThirdWrite", 3, 2 * kMonoChunkFrames}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StreamingSoundPlayerTest, AStopInTheDrainEndsItBeforeTheFileIsJudged) {
   // Cut short, which would fail once played out: the operator stopped it first.

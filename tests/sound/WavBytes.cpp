@@ -36,8 +36,7 @@ constexpr uint16_t kIeeeFloat = 3;
 }  // namespace
 
 std::string PcmWav16(const std::vector<int16_t>& samples, int channels, int rate) {
-  std::string out =
-      Header(kPcm, channels, rate, 16, static_cast<uint32_t>(samples.size() * 2));
+  std::string out = Header(kPcm, channels, rate, 16, static_cast<uint32_t>(samples.size() * 2));
   for (const int16_t sample : samples) Append16(out, static_cast<uint16_t>(sample));
   return out;
 }

@@ -41,10 +41,9 @@ ScHandle InProcessPortSystem::OpenSCManagerA(const char*, const char*, uint32_t)
 ScHandle InProcessPortSystem::OpenServiceA(ScHandle, const char*, uint32_t) {
   return OpenSCManagerA(nullptr, nullptr, 0);
 }
-ScHandle InProcessPortSystem::CreateServiceA(ScHandle, const char*, const char*, uint32_t,
-                                             uint32_t, uint32_t, uint32_t, const char*,
-                                             const char*, uint32_t*, const char*, const char*,
-                                             const char*) {
+ScHandle InProcessPortSystem::CreateServiceA(ScHandle, const char*, const char*, uint32_t, uint32_t,
+                                             uint32_t, uint32_t, const char*, const char*,
+                                             uint32_t*, const char*, const char*, const char*) {
   return OpenSCManagerA(nullptr, nullptr, 0);
 }
 bool InProcessPortSystem::QueryServiceStatus(ScHandle, ServiceStatus&) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "portio/PortIOCall.h"
+#include "portlib/PortIOCall.h"
 
 namespace {
 
@@ -24,18 +24,20 @@ std::string Hex(uint32_t value) {
 
 std::string Text(const char* text) { return text != nullptr ? text : "null"; }
 
-uint8_t PIO_CALL ScriptedReadPortUchar(uint16_t port) { return current->ReadPort(port); }
+uint8_t PORTIO_CALL ScriptedReadPortUchar(uint16_t port) { return current->ReadPort(port); }
 
-void PIO_CALL ScriptedWritePortUchar(uint16_t port, uint8_t value) {
+void PORTIO_CALL ScriptedWritePortUchar(uint16_t port, uint8_t value) {
   current->WritePort(port, value);
 }
 
-int32_t PIO_CALL ScriptedDescribePort(uint16_t port, char* text, uint32_t size) {
+int32_t PORTIO_CALL ScriptedDescribePort(uint16_t port, char* text, uint32_t size) {
   return current->DescribePort(port, text, size);
 }
 
 // The ten exports that are bound but never called.
-void PIO_CALL NeverCalled() { ADD_FAILURE() << "a port I/O export that is never used was called"; }
+void PORTIO_CALL NeverCalled() {
+  ADD_FAILURE() << "a port I/O export that is never used was called";
+}
 
 }  // namespace
 
@@ -111,7 +113,7 @@ ScHandle ScriptedSystemApi::OpenServiceA(ScHandle scManager, const char* service
     return nullptr;
   }
   if (scManager != &scmToken_ || !scmOpen_) return RefuseHandle(kErrorInvalidHandle);
-  if (Text(serviceName) != "PortIO" || !serviceState)
+  if (Text(serviceName) != scriptedServiceName || !serviceState)
     return RefuseHandle(kErrorServiceDoesNotExist);
   ++openServiceHandles_;
   Succeed();

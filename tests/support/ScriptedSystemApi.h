@@ -24,7 +24,8 @@ class ScriptedSystemApi : public SystemApi {
   // What GetVersionExA reports.
   uint32_t platformId = kVerPlatformWin32Nt;
   std::string systemDirectory = "C:\\WINDOWS\\System32";
-  // The state of the service "PortIO"; nullopt when there is none.
+  // The one service there is, by name, and its state; nullopt when there is none.
+  std::string scriptedServiceName = "PortIO";
   std::optional<uint32_t> serviceState;
   // What the byte read gives per port; the byte write stores here.
   std::map<uint16_t, uint8_t> ports;

@@ -14,6 +14,7 @@ uint8_t SimulatedPort::ReadPortByte(uint16_t port) {
   if (refuses) throw std::runtime_error("port not reachable");
   const uint8_t value = Get(port);
   accesses.push_back(Access('R', port, value));
+  if (afterRead) afterRead(port);
   return value;
 }
 

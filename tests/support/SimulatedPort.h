@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -9,7 +10,8 @@
 #include "app/PortAccess.h"
 
 // A register bank that reads back what was written and records every access as "R 037A CB" or
-// "W 037A CF". Unset registers read as a bus with nothing on it (FF). It can be made to refuse.
+// "W 037A CF". Unset registers read as a bus with nothing on it (FF). It can be made to refuse,
+// and something outside the program can change a register after each read.
 class SimulatedPort : public PortAccess {
  public:
   uint8_t ReadPortByte(uint16_t port) override;
@@ -21,4 +23,5 @@ class SimulatedPort : public PortAccess {
   std::map<uint16_t, uint8_t> registers;
   std::vector<std::string> accesses;
   bool refuses = false;
+  std::function<void(uint16_t port)> afterRead;
 };

@@ -19,6 +19,18 @@ remove_work_folder() {
   rm -rf "$work"
 }
 
+# The program's title, from the build's version, which CTest passes in the environment to the
+# scripts that look for the program's windows; they call need_app_title first.
+app_title="Talmona ${TALMONA_VERSION:-}"
+need_app_title() {
+  [ -n "${TALMONA_VERSION:-}" ] || fail "TALMONA_VERSION is not set: the build's CTest sets it"
+}
+# A pattern for xdotool's --name that matches the given window title and nothing else.
+exactly() {  # title
+  local title=$1
+  printf '^%s$' "${title//./\\.}"
+}
+
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/ptt.trace" ] && sed 's/^/  trace: /' "$work/ptt.trace" >&2
@@ -34,9 +46,11 @@ wait_for() {
   return 1
 }
 
-# Starts an X server of the script's own; its pid in $xvfb_pid, DISPLAY set.
+# Starts an X server of the script's own; its pid in $xvfb_pid, DISPLAY set. -noreset: without
+# it the server resets when its last client leaves (a program just ended, say), and a program
+# started during the reset fails with "could not connect to display".
 start_private_x_server() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$work/display" 2>/dev/null &
   xvfb_pid=$!
   wait_for 100 test -s "$work/display" || fail "the X server did not start"
   export DISPLAY=":$(head -n 1 "$work/display")"

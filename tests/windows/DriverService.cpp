@@ -8,6 +8,13 @@ std::runtime_error Failure(const std::string& what) {
   return std::runtime_error(what + " failed with error " + std::to_string(::GetLastError()));
 }
 
+void ThrowUnlessPermitted(const std::string& what, const std::string& needed) {
+  if (::GetLastError() == ERROR_ACCESS_DENIED) {
+    throw MissingRights(what + " was refused: needs " + needed + " (run as an administrator)");
+  }
+  throw Failure(what);
+}
+
 // A service handle closed at the end of the scope.
 class ScopedService {
  public:
@@ -29,7 +36,7 @@ class ScopedService {
 
 DriverService::DriverService()
     : manager_(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS)) {
-  if (manager_ == nullptr) throw Failure("OpenSCManagerA");
+  if (manager_ == nullptr) ThrowUnlessPermitted("OpenSCManagerA", "the right to manage services");
 }
 
 DriverService::~DriverService() { ::CloseServiceHandle(manager_); }
@@ -72,7 +79,7 @@ void DriverService::Start() const {
   if (service.Get() == nullptr || !::StartServiceA(service.Get(), 0, nullptr)) {
     throw Failure("StartServiceA");
   }
-  if (!WaitFor(SERVICE_RUNNING)) throw std::runtime_error("PortIO did not reach running");
+  if (!WaitFor(SERVICE_RUNNING)) throw std::runtime_error(std::string(kName) + " did not start");
 }
 
 void DriverService::Remove() const {
@@ -82,21 +89,24 @@ void DriverService::Remove() const {
     if (service.Get() == nullptr) throw Failure("OpenServiceA");
     SERVICE_STATUS status{};
     ::ControlService(service.Get(), SERVICE_CONTROL_STOP, &status);
-    if (!WaitFor(SERVICE_STOPPED)) throw std::runtime_error("PortIO did not stop");
+    if (!WaitFor(SERVICE_STOPPED)) throw std::runtime_error(std::string(kName) + " did not stop");
     if (!::DeleteService(service.Get()) && ::GetLastError() != ERROR_SERVICE_MARKED_FOR_DELETE) {
       throw Failure("DeleteService");
     }
   }
-  if (!WaitFor(std::nullopt)) throw std::runtime_error("PortIO was not deleted");
+  if (!WaitFor(std::nullopt)) {
+    throw std::runtime_error(std::string(kName) + " was not deleted");
+  }
 }
 
 InstalledDriverFile::InstalledDriverFile(const std::string& builtDriver) {
   char system[MAX_PATH];
   const UINT length = ::GetSystemDirectoryA(system, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) throw Failure("GetSystemDirectoryA");
-  path_ = std::string(system, length) + "\\DRIVERS\\PortIO.SYS";
+  path_ = std::string(system, length) + "\\DRIVERS\\" + kTestServiceName + ".SYS";
   if (!::CopyFileA(builtDriver.c_str(), path_.c_str(), FALSE)) {
-    throw Failure("CopyFileA " + builtDriver + " to " + path_);
+    ThrowUnlessPermitted("CopyFileA " + builtDriver + " to " + path_,
+                         "the right to write the system's driver folder");
   }
 }
 

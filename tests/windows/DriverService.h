@@ -3,14 +3,27 @@
 #include <windows.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
-// The service "PortIO" as the windows tests see it: straight through the service manager, not
-// through the component's own layer, so that what the component did is checked independently.
+// The tests' own driver service, never the machine's "PortIO": they create and delete it at
+// will.
+inline constexpr const char* kTestServiceName = "TalmonaPortIOTest";
+
+// What a test cannot do without an administrator's rights; the test skips with the reason.
+class MissingRights : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The tests' driver service as the windows tests see it: straight through the service manager,
+// not through the component's own layer, so that what the component did is checked
+// independently.
 class DriverService {
  public:
-  static constexpr const char* kName = "PortIO";
+  static constexpr const char* kName = kTestServiceName;
 
+  // Raises MissingRights when the service manager refuses full access.
   DriverService();
   ~DriverService();
   DriverService(const DriverService&) = delete;
@@ -32,9 +45,10 @@ class DriverService {
 };
 
 // Installs a driver file where the component registers it: the system folder's DRIVERS
-// subfolder, as "PortIO.SYS". Removed again on destruction.
+// subfolder, named after the tests' service. Removed again on destruction.
 class InstalledDriverFile {
  public:
+  // Raises MissingRights when the folder may not be written.
   explicit InstalledDriverFile(const std::string& builtDriver);
   ~InstalledDriverFile();
   InstalledDriverFile(const InstalledDriverFile&) = delete;

@@ -1,11 +1,12 @@
 // The port component against Wine's real service manager, with the real port I/O DLL (simulated
-// ports, traced) and a real kernel driver of our own, under the real service name "PortIO".
-// Every test starts and ends with no service "PortIO", whatever an earlier, crashed run left.
+// ports, traced) and a real kernel driver of our own, under a service name of the tests' own, so
+// that a machine's own "PortIO" is never touched. Every test starts and ends with no such
+// service, whatever an earlier, crashed run left. Without an administrator's rights the tests
+// skip, saying so.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdlib>
-
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -21,24 +22,32 @@ namespace {
 class ServiceLifeTest : public testing::Test {
  protected:
   void SetUp() override {
-    service.Remove();
+    try {
+      service.emplace();
+      driver.emplace(PORTIO_DRIVER_FILE);
+    } catch (const MissingRights& missing) {
+      GTEST_SKIP() << missing.what();
+    }
+    service->Remove();
     ASSERT_EQ(::_putenv_s("TALMONA_PORTIO_TRACE", tracePath.c_str()), 0);
   }
 
   void TearDown() override {
-    service.Remove();
+    if (service) service->Remove();
     ::_putenv_s("TALMONA_PORTIO_TRACE", "");
   }
 
-  // A component as the main window makes one, loading the DLL from the given folder.
+  // A component as the main window makes one, loading the DLL from the given folder, with the
+  // tests' service.
   TPortIO& Component(const std::string& dllFolder = PORTIO_DLL_DIR) {
     port.emplace(nullptr);
     port->SetDLLPath(dllFolder);
+    port->SetServiceName(DriverService::kName);
     return *port;
   }
 
-  DriverService service;
-  InstalledDriverFile driver{PORTIO_DRIVER_FILE};
+  std::optional<DriverService> service;
+  std::optional<InstalledDriverFile> driver;
   TempFolder folder;
   const std::string tracePath = folder.Path() + "ptt.trace";
   std::optional<TPortIO> port;
@@ -62,8 +71,8 @@ class ServiceFoundTest : public ServiceLifeTest, public testing::WithParamInterf
 
 TEST_P(ServiceFoundTest, DeactivationLeavesTheServiceAsActivationFoundIt) {
   const FoundRow& row = GetParam();
-  if (row.found != Found::Absent) service.Create(driver.Path());
-  if (row.found == Found::Running) service.Start();
+  if (row.found != Found::Absent) service->Create(driver->Path());
+  if (row.found == Found::Running) service->Start();
 
   TPortIO& component = Component();
   ASSERT_TRUE(component.IsNT());
@@ -71,7 +80,7 @@ TEST_P(ServiceFoundTest, DeactivationLeavesTheServiceAsActivationFoundIt) {
   ASSERT_TRUE(component.ActiveHW()) << component.LastError();
   EXPECT_EQ(component.DriverWasInstalled(), row.wasInstalled);
   EXPECT_EQ(component.DriverWasRunning(), row.wasRunning);
-  EXPECT_TRUE(service.WaitFor(SERVICE_RUNNING)) << "the driver did not start";
+  EXPECT_TRUE(service->WaitFor(SERVICE_RUNNING)) << "the driver did not start";
 
   // The PTT bit of LPT1's control register, through the DLL's simulated port.
   EXPECT_EQ(component.ReadPortByte(0x37A), 0xCB);
@@ -81,7 +90,7 @@ TEST_P(ServiceFoundTest, DeactivationLeavesTheServiceAsActivationFoundIt) {
   component.DeactivateDriver();
   EXPECT_FALSE(component.ActiveHW());
   EXPECT_EQ(component.LastError(), "");
-  EXPECT_TRUE(service.WaitFor(row.afterDeactivation));
+  EXPECT_TRUE(service->WaitFor(row.afterDeactivation));
   EXPECT_NE(folder.ReadFile("ptt.trace").find(" W 0x037A 0xCF\n"), std::string::npos);
 }
 
@@ -107,7 +116,7 @@ TEST_F(ServiceLifeTest, AStartRefusedForAMissingDriverFileIsReportedAndTheServic
   EXPECT_TRUE(std::regex_match(component.LastError(), std::regex("DriverStart: Error #[0-9]+")))
       << component.LastError();
   EXPECT_NE(component.LastError(), "DriverStart: Error #0");
-  EXPECT_TRUE(service.WaitFor(std::nullopt));
+  EXPECT_TRUE(service->WaitFor(std::nullopt));
   EXPECT_THROW(component.ReadPortByte(0x37A), EPortIOError);
 }
 
@@ -126,7 +135,7 @@ TEST_P(LibraryFailureTest, ALibraryThatCannotBeBoundRollsTheServiceBackWithoutTe
   component.ActivateDriver();
   EXPECT_FALSE(component.ActiveHW());
   EXPECT_EQ(component.LastError(), "");
-  EXPECT_TRUE(service.WaitFor(std::nullopt)) << "the service this activation made is still there";
+  EXPECT_TRUE(service->WaitFor(std::nullopt)) << "the service this activation made is still there";
   EXPECT_THROW(component.WritePortByte(0x37A, 0x04), EPortIOError);
 }
 
@@ -164,14 +173,13 @@ TEST_F(ServiceLifeTest, AQuickExitWhileKeyedStillRemovesTheServiceThisRunCreated
     if (!component.ActiveHW() || component.DriverWasInstalled()) std::_Exit(1);
     ComponentPort port(component);
     KeyedLineGuard line(port);
-    line.Write(0x37A, 0xCF);
-    line.MarkKeyed(0x37A);
+    line.KeyUp(0x37A);
     line.MarkBusy(true);
     line.DropLineAndExit(128 + 5, [&] { component.DeactivateDriver(); });
   };
   EXPECT_EXIT(keyThenEnd(), testing::ExitedWithCode(128 + 5), "");
   ::_putenv_s("TALMONA_QUICK_EXIT_TRACE", "");
-  EXPECT_TRUE(service.WaitFor(std::nullopt)) << "the service outlived the program";
+  EXPECT_TRUE(service->WaitFor(std::nullopt)) << "the service outlived the program";
   const std::string trace = folder.ReadFile("ptt.trace");
   EXPECT_TRUE(trace.ends_with(" W 0x037A 0xCB\n")) << trace;
 }

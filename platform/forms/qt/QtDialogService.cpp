@@ -31,9 +31,8 @@ QString ToQtNameFilters(const std::string& filter) {
 
 void QtDialogService::ShowMessage(MessageKind kind, const std::string& text) {
   const bool error = kind == MessageKind::Error;
-  QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Warning,
-                  error ? "Error" : "Warning", ToQString(text), QMessageBox::Ok,
-                  QApplication::activeWindow());
+  QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Warning, error ? "Error" : "Warning",
+                  ToQString(text), QMessageBox::Ok, QApplication::activeWindow());
   box.exec();
 }
 
@@ -54,9 +53,9 @@ std::string QtDialogService::InputBox(const std::string& caption, const std::str
 
 std::optional<std::string> QtDialogService::ChooseFileToOpen(const std::string& filter,
                                                              const std::string& lastFile) {
-  const QString chosen = QFileDialog::getOpenFileName(
-      QApplication::activeWindow(), QString(), QFile::decodeName(lastFile.c_str()),
-      ToQtNameFilters(filter));
+  const QString chosen =
+      QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
+                                   QFile::decodeName(lastFile.c_str()), ToQtNameFilters(filter));
   if (chosen.isEmpty()) return std::nullopt;
   return QFile::encodeName(chosen).toStdString();
 }

@@ -53,6 +53,6 @@ void TApplication::Terminate() {
 }
 
 void TApplication::TerminateFromAnyThread() {
-  QMetaObject::invokeMethod(&native_->app, [this] { Terminate(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &native_->app, [this] { Terminate(); }, Qt::QueuedConnection);
 }
-

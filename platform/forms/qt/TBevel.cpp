@@ -1,8 +1,9 @@
 #include "platform/forms/TBevel.h"
 
+#include <qdrawutil.h>
+
 #include <QPainter>
 #include <QWidget>
-#include <qdrawutil.h>
 
 #include "platform/forms/qt/NativeControl.h"
 
@@ -21,7 +22,8 @@ class BevelWidget : public QWidget {
 
 }  // namespace
 
-TBevel::TBevel(TComponent* owner) : TControl(owner, std::make_unique<NativeControl>(new BevelWidget)) {
+TBevel::TBevel(TComponent* owner)
+    : TControl(owner, std::make_unique<NativeControl>(new BevelWidget)) {
   // A bevel is only drawn: it takes neither the mouse nor the focus from what it frames.
   Native().widget->setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -21,9 +21,7 @@ QPixmap GlyphImage(const Bitmap& glyph, int index, QRgb transparent) {
 
 TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
 
-int TBitBtn::NumGlyphs() const {
-  return glyph_.IsEmpty() ? 0 : glyph_.width / glyph_.height;
-}
+int TBitBtn::NumGlyphs() const { return glyph_.IsEmpty() ? 0 : glyph_.width / glyph_.height; }
 
 void TBitBtn::SetGlyph(const Bitmap& glyph) {
   glyph_ = glyph;

@@ -19,7 +19,8 @@ TButton::TButton(TComponent* owner, std::unique_ptr<NativeControl> native)
 
 void TButton::ConnectClicked() {
   auto* button = static_cast<QPushButton*>(Native().widget.data());
-  QObject::connect(button, &QPushButton::clicked, [this] { Application->Guard([this] { Click(); }); });
+  QObject::connect(button, &QPushButton::clicked,
+                   [this] { Application->Guard([this] { Click(); }); });
 }
 
 void TButton::SetCaption(const std::string& caption) {

@@ -1,8 +1,8 @@
 #include "platform/forms/TForm.h"
 
 #include <QCloseEvent>
-#include <vector>
 #include <QFont>
+#include <vector>
 
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TButton.h"
@@ -54,9 +54,7 @@ void TForm::SetCaption(const std::string& caption) {
   NativeFormOf(*this).window->setWindowTitle(ToQString(caption));
 }
 
-void TForm::SetClientSize(int width, int height) {
-  Native().widget->setFixedSize(width, height);
-}
+void TForm::SetClientSize(int width, int height) { Native().widget->setFixedSize(width, height); }
 
 int TForm::ClientWidth() const { return Native().widget->width(); }
 int TForm::ClientHeight() const { return Native().widget->height(); }

@@ -1,8 +1,9 @@
 #include "platform/forms/TPanel.h"
 
+#include <qdrawutil.h>
+
 #include <QPainter>
 #include <QWidget>
-#include <qdrawutil.h>
 
 #include "platform/forms/qt/NativeControl.h"
 
@@ -32,7 +33,8 @@ PanelWidget* PanelOf(const NativeControl& native) {
 
 }  // namespace
 
-TPanel::TPanel(TComponent* owner) : TControl(owner, std::make_unique<NativeControl>(new PanelWidget)) {}
+TPanel::TPanel(TComponent* owner)
+    : TControl(owner, std::make_unique<NativeControl>(new PanelWidget)) {}
 
 void TPanel::SetBevelInner(TBevelCut cut) {
   bevelInner_ = cut;

@@ -2,7 +2,9 @@
 
 namespace {
 
-size_t RowBytes(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3); }
+size_t RowBytes(int width) {
+  return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+}
 
 uint32_t ColourAt(const Bitmap& bitmap, size_t offset) {
   return static_cast<uint32_t>(bitmap.rgb[offset]) << 16 |
@@ -45,8 +47,8 @@ void DibImage::Draw(HDC dc, int left, int top) const {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
-  ::SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(width_), static_cast<DWORD>(height_), 0,
-                      0, 0, static_cast<UINT>(height_), rows_.data(), &info, DIB_RGB_COLORS);
+  ::SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(width_), static_cast<DWORD>(height_), 0, 0,
+                      0, static_cast<UINT>(height_), rows_.data(), &info, DIB_RGB_COLORS);
 }
 
 uint32_t BottomLeftColour(const Bitmap& bitmap) {

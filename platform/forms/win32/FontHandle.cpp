@@ -9,7 +9,8 @@ FontHandle::FontHandle(const TFont& font)
     : font_(::CreateFontW(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
                           FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, ToWide(font.name).c_str())) {
-  if (font_ == nullptr) throw std::runtime_error("The font \"" + font.name + "\" could not be made.");
+  if (font_ == nullptr)
+    throw std::runtime_error("The font \"" + font.name + "\" could not be made.");
 }
 
 FontHandle::~FontHandle() {

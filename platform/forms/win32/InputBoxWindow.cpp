@@ -87,9 +87,9 @@ HWND CreateBox(HWND owner, const std::wstring& caption, InputBoxState& state) {
   if (owner != nullptr) ::GetWindowRect(owner, &over);
   const int left = over.left + (over.right - over.left - width) / 2;
   const int top = over.top + (over.bottom - over.top - height) / 2;
-  const HWND box = ::CreateWindowExW(WS_EX_DLGMODALFRAME, kInputBoxClass, caption.c_str(), style,
-                                     left, top, width, height, owner, nullptr,
-                                     ::GetModuleHandleW(nullptr), &state);
+  const HWND box =
+      ::CreateWindowExW(WS_EX_DLGMODALFRAME, kInputBoxClass, caption.c_str(), style, left, top,
+                        width, height, owner, nullptr, ::GetModuleHandleW(nullptr), &state);
   if (box == nullptr) throw std::runtime_error("The input box could not be made.");
   return box;
 }
@@ -144,12 +144,12 @@ std::optional<std::wstring> RunInputBox(const std::wstring& caption, const std::
     const HWND window = box->Handle();
     const HFONT face = font.Handle();
     Child(window, L"STATIC", prompt, SS_LEFT | SS_NOPREFIX, 0, {8, 8, 284, 16}, -1, face);
-    state.edit = Child(window, L"EDIT", defaultText, ES_AUTOHSCROLL | WS_TABSTOP,
-                       WS_EX_CLIENTEDGE, {8, 28, 284, 21}, kEditId, face);
+    state.edit = Child(window, L"EDIT", defaultText, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
+                       {8, 28, 284, 21}, kEditId, face);
     Child(window, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, {137, 62, 75, 25}, IDOK,
           face);
-    Child(window, L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, {217, 62, 75, 25},
-          IDCANCEL, face);
+    Child(window, L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, {217, 62, 75, 25}, IDCANCEL,
+          face);
     ::SendMessageW(state.edit, EM_SETSEL, 0, -1);
     ::ShowWindow(window, SW_SHOW);
     ::SetForegroundWindow(window);

@@ -35,10 +35,9 @@ void NativeControl::SetBounds(int left, int top, int width, int height) {
 std::optional<LRESULT> NativeControl::HandleMessage(UINT, WPARAM, LPARAM) { return std::nullopt; }
 
 HWND CreateControlWindow(const wchar_t* className, DWORD style, DWORD exStyle) {
-  const HWND window =
-      ::CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
-                        0, 0, 0, 0, ApplicationWindow::Handle(), nullptr,
-                        ::GetModuleHandleW(nullptr), nullptr);
+  const HWND window = ::CreateWindowExW(
+      exStyle, className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+      ApplicationWindow::Handle(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (window == nullptr) {
     throw std::runtime_error("A control could not be made: Error #" +
                              std::to_string(::GetLastError()));

@@ -10,8 +10,7 @@ namespace {
 constexpr int kSpacing = 4;
 
 std::unique_ptr<NativeControl> MakeOwnerDrawnButton() {
-  return std::make_unique<NativeControl>(
-      CreateControlWindow(L"BUTTON", BS_OWNERDRAW | WS_TABSTOP));
+  return std::make_unique<NativeControl>(CreateControlWindow(L"BUTTON", BS_OWNERDRAW | WS_TABSTOP));
 }
 
 SIZE TextExtent(HDC dc, const std::wstring& text) {
@@ -67,9 +66,7 @@ TBitBtn::TBitBtn(TComponent* owner) : TButton(owner, MakeOwnerDrawnButton()) {
   Native().onDrawItem = [this](const DRAWITEMSTRUCT& item) { DrawBitButton(*this, item); };
 }
 
-int TBitBtn::NumGlyphs() const {
-  return glyph_.IsEmpty() ? 0 : glyph_.width / glyph_.height;
-}
+int TBitBtn::NumGlyphs() const { return glyph_.IsEmpty() ? 0 : glyph_.width / glyph_.height; }
 
 void TBitBtn::SetGlyph(const Bitmap& glyph) {
   glyph_ = glyph;

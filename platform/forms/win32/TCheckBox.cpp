@@ -6,8 +6,8 @@
 namespace {
 
 std::unique_ptr<NativeControl> MakeCheckBox() {
-  auto native = std::make_unique<NativeControl>(
-      CreateControlWindow(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP));
+  auto native =
+      std::make_unique<NativeControl>(CreateControlWindow(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP));
   native->onButtonFace = true;
   return native;
 }

@@ -11,8 +11,8 @@ namespace {
 // While the program sets the text, the box's change notice is not an edit of the operator's.
 struct NativeEdit : NativeControl {
   NativeEdit()
-      : NativeControl(CreateControlWindow(L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP,
-                                          WS_EX_CLIENTEDGE)) {}
+      : NativeControl(CreateControlWindow(L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE)) {
+  }
   bool settingText = false;
 };
 

@@ -17,9 +17,9 @@ constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCH
 HWND CreateFormWindow() {
   // Made on the application window's side of things: a form needs the application object too.
   ApplicationWindow::Handle();
-  const HWND window = ::CreateWindowExW(0, kFormClass, L"", kFormStyle, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, 0, 0, nullptr, nullptr,
-                                        ::GetModuleHandleW(nullptr), nullptr);
+  const HWND window =
+      ::CreateWindowExW(0, kFormClass, L"", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr,
+                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (window == nullptr) {
     throw std::runtime_error("A window could not be made: Error #" +
                              std::to_string(::GetLastError()));

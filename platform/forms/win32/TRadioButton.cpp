@@ -8,8 +8,8 @@ namespace {
 // A plain radio button: the group's exclusion is ours, among the radio buttons of one parent,
 // since Windows' automatic ones follow the window order and the WS_GROUP styles instead.
 std::unique_ptr<NativeControl> MakeRadioButton() {
-  auto native = std::make_unique<NativeControl>(
-      CreateControlWindow(L"BUTTON", BS_RADIOBUTTON | WS_TABSTOP));
+  auto native =
+      std::make_unique<NativeControl>(CreateControlWindow(L"BUTTON", BS_RADIOBUTTON | WS_TABSTOP));
   native->onButtonFace = true;
   return native;
 }

@@ -24,8 +24,8 @@ TOOLINFOW ToolOf(const NativeControl& native, HWND host) {
 HWND CreateToolTipWindow(HWND form) {
   const HWND toolTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form,
-                                         nullptr, ::GetModuleHandleW(nullptr), nullptr);
+                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr,
+                                         ::GetModuleHandleW(nullptr), nullptr);
   if (toolTip == nullptr) throw std::runtime_error("The hint window could not be made.");
   return toolTip;
 }

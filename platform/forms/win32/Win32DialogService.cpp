@@ -39,8 +39,8 @@ std::string FileNameOf(const std::wstring& chosen) {
                              "\" has characters that this system's code page lacks.");
   }
   std::string name(static_cast<size_t>(bytes), '\0');
-  ::WideCharToMultiByte(kFileNameCodePage, WC_NO_BEST_FIT_CHARS, chosen.data(), length,
-                        name.data(), bytes, nullptr, nullptr);
+  ::WideCharToMultiByte(kFileNameCodePage, WC_NO_BEST_FIT_CHARS, chosen.data(), length, name.data(),
+                        bytes, nullptr, nullptr);
   return name;
 }
 
@@ -55,15 +55,14 @@ std::optional<std::wstring> RunOpenDialog(const std::wstring& filter, const std:
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());
-  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY |
-                 OFN_EXPLORER;
+  dialog.Flags =
+      OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_EXPLORER;
   if (::GetOpenFileNameW(&dialog)) return std::wstring(file.c_str());
   const DWORD failure = ::CommDlgExtendedError();
   if (failure == 0) return std::nullopt;
   // The file chosen last may no longer make a name the dialog takes: it opens empty then.
   if (failure == FNERR_INVALIDFILENAME && !start.empty()) return RunOpenDialog(filter, {});
-  throw std::runtime_error("The file dialog could not be shown: Error #" +
-                           std::to_string(failure));
+  throw std::runtime_error("The file dialog could not be shown: Error #" + std::to_string(failure));
 }
 
 }  // namespace

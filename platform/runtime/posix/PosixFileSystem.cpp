@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,8 @@ std::string FollowLinks(std::string path) {
     char target[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
     if (length < 0) throw IOError("read link", path, errno);
-    if (static_cast<size_t>(length) == sizeof target) throw IOError("read link", path, ENAMETOOLONG);
+    if (static_cast<size_t>(length) == sizeof target)
+      throw IOError("read link", path, ENAMETOOLONG);
     const std::string text(target, static_cast<size_t>(length));
     path = text.starts_with('/') ? text : FolderOf(path) + "/" + text;
   }

@@ -1,9 +1,9 @@
 #include "platform/runtime/win32/Win32FileSystem.h"
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>

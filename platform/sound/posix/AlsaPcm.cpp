@@ -137,9 +137,9 @@ void AlsaPcm::Drain() {
 void AlsaPcm::Stop() { stop_.Raise(); }
 
 // Sleeps, stoppably, until the stream's buffer holds no more than its last period and a little,
-// then leaves the rest to the drain. Not by the device's count of the frames still to play: a sound server takes
-// the buffer ahead of what it plays and reports an underrun once it has all of it, and a drain
-// after that drops the tail the server still had to play.
+// then leaves the rest to the drain. Not by the device's count of the frames still to play: a sound
+// server takes the buffer ahead of what it plays and reports an underrun once it has all of it, and
+// a drain after that drops the tail the server still had to play.
 void AlsaPcm::WaitUntilAlmostPlayed() {
   // A sound shorter than the buffer has not started yet; the drain would start it, unstoppably.
   if (snd_pcm_state(pcm_.get()) == SND_PCM_STATE_PREPARED && snd_pcm_start(pcm_.get()) < 0) return;

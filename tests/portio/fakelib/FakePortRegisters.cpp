@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "portio/PortIOCall.h"
+#include "portlib/PortIOCall.h"
 
 uint8_t& FakePortRegister(uint16_t port) {
   static std::array<uint8_t, 0x10000> registers = [] {
@@ -40,28 +40,28 @@ void WriteWide(uint16_t port, Value value) {
 
 extern "C" {
 
-uint8_t PIO_CALL PioReadPortUchar(uint16_t port) { return FakePortRegister(port); }
-uint16_t PIO_CALL PioReadPortUshort(uint16_t port) { return ReadWide<uint16_t>(port); }
-uint32_t PIO_CALL PioReadPortUlong(uint16_t port) { return ReadWide<uint32_t>(port); }
+uint8_t PORTIO_CALL PioReadPortUchar(uint16_t port) { return FakePortRegister(port); }
+uint16_t PORTIO_CALL PioReadPortUshort(uint16_t port) { return ReadWide<uint16_t>(port); }
+uint32_t PORTIO_CALL PioReadPortUlong(uint16_t port) { return ReadWide<uint32_t>(port); }
 
-void PIO_CALL PioWritePortUchar(uint16_t port, uint8_t value) { FakePortRegister(port) = value; }
-void PIO_CALL PioWritePortUshort(uint16_t port, uint16_t value) { WriteWide(port, value); }
-void PIO_CALL PioWritePortUlong(uint16_t port, uint32_t value) { WriteWide(port, value); }
+void PORTIO_CALL PioWritePortUchar(uint16_t port, uint8_t value) { FakePortRegister(port) = value; }
+void PORTIO_CALL PioWritePortUshort(uint16_t port, uint16_t value) { WriteWide(port, value); }
+void PORTIO_CALL PioWritePortUlong(uint16_t port, uint32_t value) { WriteWide(port, value); }
 
-void PIO_CALL PioReadPortBufferUchar(uint16_t port, uint8_t* buffer, uint32_t count) {
+void PORTIO_CALL PioReadPortBufferUchar(uint16_t port, uint8_t* buffer, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) buffer[i] = FakePortRegister(port);
 }
-void PIO_CALL PioReadPortBufferUshort(uint16_t port, uint16_t* buffer, uint32_t count) {
+void PORTIO_CALL PioReadPortBufferUshort(uint16_t port, uint16_t* buffer, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) buffer[i] = ReadWide<uint16_t>(port);
 }
-void PIO_CALL PioReadPortBufferUlong(uint16_t port, uint32_t* buffer, uint32_t count) {
+void PORTIO_CALL PioReadPortBufferUlong(uint16_t port, uint32_t* buffer, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) buffer[i] = ReadWide<uint32_t>(port);
 }
 
-void PIO_CALL PioWritePortBufferUchar(uint16_t port, const uint8_t* buffer, uint32_t count) {
+void PORTIO_CALL PioWritePortBufferUchar(uint16_t port, const uint8_t* buffer, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) FakePortRegister(port) = buffer[i];
 }
-void PIO_CALL PioWritePortBufferUshort(uint16_t port, const uint16_t* buffer, uint32_t count) {
+void PORTIO_CALL PioWritePortBufferUshort(uint16_t port, const uint16_t* buffer, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) WriteWide(port, buffer[i]);
 }
 

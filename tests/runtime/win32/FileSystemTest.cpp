@@ -1,7 +1,7 @@
 // What only the Windows file system backend has to get right: binary bytes, names beside the
 // target, and the executable's folder.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 

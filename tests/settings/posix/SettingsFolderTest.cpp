@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/runtime/IOError.h"
 #include "settings/SettingsStore.h"
@@ -49,8 +49,8 @@ std::string NamesIn(const std::string& folder) {
 TEST(SaveSettingsLinkTest, ALinkStaysALinkAndTheFileItLeadsToIsReplaced) {
   struct Case {
     const char* name;
-    const char* link;     // what program/settings.ini links to
-    const char* hop;      // a second link, own/hop, to own/settings.ini, when not null
+    const char* link;  // what program/settings.ini links to
+    const char* hop;   // a second link, own/hop, to own/settings.ini, when not null
     bool targetExists;
   };
   const Case cases[] = {

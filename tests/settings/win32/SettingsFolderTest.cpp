@@ -1,6 +1,6 @@
 // Where the settings live and where they cannot be written, in Windows terms.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "platform/runtime/IOError.h"
 #include "settings/SettingsStore.h"

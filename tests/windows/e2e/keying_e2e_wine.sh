@@ -9,6 +9,7 @@
 set -euo pipefail
 exe=$1 dll=$2 driver=$3
 source "$(dirname "$0")/../private_wine.sh" wine-e2e
+need_app_title
 
 # Installed as the main window expects it: the DLL in the system folder, the driver in DRIVERS.
 system32="$WINEPREFIX/drive_c/windows/system32"
@@ -32,7 +33,7 @@ ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$(winpath "$work/ptt.
   "$wine64" "$(winpath "$work/app/talmona.exe")" > "$work/talmona.log" 2>&1 &
 app_pid=$!
 
-wait_for 300 find_titled '^Talmona 1\.1b$' || fail "the main window did not appear"
+wait_for 300 find_titled "$(exactly "$app_title")" || fail "the main window did not appear"
 window=$titled
 find_titled '^Error$' && fail "start-up showed an error box"
 service_exists || fail "start-up did not install the driver service"
@@ -54,7 +55,7 @@ echo "F1: keyed for $keyed_ms ms around the message; samples equal the file"
 # Configure from the menu bar (just above the client area), then a new caption and path.
 read -r mx my < <(client_origin "$window" 352 49)
 xdotool mousemove $((mx + 25)) $((my - 10)) click 1
-wait_for 50 find_titled '^Configure Talmona 1\.1b$' || fail "Configure did not open the dialog"
+wait_for 50 find_titled "$(exactly "Configure $app_title")" || fail "Configure did not open the dialog"
 read -r dx dy < <(client_origin "$titled" 405 423)
 xdotool mousemove $((dx + 4 + 30)) $((dy + 4 + 32)) click 1       # description button, slot 0
 wait_for 50 find_titled '^Button description$' || fail "the description box did not open"
@@ -101,7 +102,7 @@ rm -f "$work/ptt.trace" "$work/played.raw"
 ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$(winpath "$work/ptt.trace")" \
   "$wine64" "$(winpath "$work/app/talmona.exe")" >> "$work/talmona.log" 2>&1 &
 app_pid=$!
-wait_for 300 find_titled '^Talmona 1\.1b$' || fail "the main window did not appear for the Escape run"
+wait_for 300 find_titled "$(exactly "$app_title")" || fail "the main window did not appear for the Escape run"
 window=$titled
 xdotool windowfocus --sync "$window"
 # Well before the sound's end, with room for Wine on a loaded machine.

@@ -8,6 +8,7 @@
 set -euo pipefail
 exe=$1 dll=$2 driver=$3
 source "$(dirname "$0")/../private_wine.sh" wine-rigctld-e2e
+need_app_title
 
 start_rigctld
 # Installed as the main window expects it: the DLL in the system folder with its portio.ini,
@@ -30,7 +31,7 @@ start_ptt_watch
 ALSA_CONFIG_PATH="$work/asound.conf" \
   "$wine64" "$(winpath "$work/app/talmona.exe")" > "$work/talmona.log" 2>&1 &
 app_pid=$!
-wait_for 300 find_titled '^Talmona 1\.1b$' || fail "the main window did not appear"
+wait_for 300 find_titled "$(exactly "$app_title")" || fail "the main window did not appear"
 window=$titled
 find_titled '^Error$' && fail "start-up showed an error box"
 

@@ -1,8 +1,8 @@
 // The form toolkit on real Windows controls (under Wine on the build machines): geometry, clicks,
 // errors reaching the dialog service, keys through the message loop, and the controls' states.
-#include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -28,8 +28,8 @@
 #include "platform/forms/TRadioButton.h"
 #include "platform/forms/win32/NativeControl.h"
 #include "platform/forms/win32/NativeForm.h"
-#include "platform/forms/win32/Win32DialogService.h"
 #include "platform/forms/win32/WideText.h"
+#include "platform/forms/win32/Win32DialogService.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -256,16 +256,22 @@ TEST_F(Win32FormTest, EditKeepsItsBytesUntilTheOperatorEditsIt) {
   edit.SetBounds(160, 8, 120, TEdit::kDefaultHeight);
   edit.SetParent(panel);
   // Bytes the ANSI code page (1252 under Wine) shows otherwise come back as they were set.
-  const std::string asSet = "C:\\Sounds\\Gr\xC3\xBC\xC3\x9F" "e\x81.wav";
+  const std::string asSet =
+      "C:\\Sounds\\Gr\xC3\xBC\xC3\x9F"
+      "e\x81.wav";
   edit.SetText(asSet);
   EXPECT_EQ(edit.Text(), asSet);
   EXPECT_EQ(edit.Height(), TEdit::kDefaultHeight);
 
-  edit.SetText("Gr\xFC\xDF" "e");
+  edit.SetText(
+      "Gr\xFC\xDF"
+      "e");
   EXPECT_EQ(WindowText(WindowOf(edit)), L"Gr\u00FC\u00DFe");
   ::SendMessageW(WindowOf(edit), EM_SETSEL, 5, 5);
   ::SendMessageW(WindowOf(edit), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"!"));
-  EXPECT_EQ(edit.Text(), "Gr\xFC\xDF" "e!");
+  EXPECT_EQ(edit.Text(),
+            "Gr\xFC\xDF"
+            "e!");
 }
 
 void PutOnTheClipboard(const std::wstring& text) {
@@ -406,8 +412,7 @@ TEST(OpenFileFilter, BecomesNulSeparatedPairsEndedByTwoNuls) {
   const Case cases[] = {
       {"one pair", "WAV files|*.wav", WithNuls(L"WAV files\0*.wav\0\0")},
       {"two pairs", "WAV|*.wav|All|*.*", WithNuls(L"WAV\0*.wav\0All\0*.*\0\0")},
-      {"description without patterns left out", "WAV|*.wav|All",
-       WithNuls(L"WAV\0*.wav\0\0")},
+      {"description without patterns left out", "WAV|*.wav|All", WithNuls(L"WAV\0*.wav\0\0")},
       {"empty", "", L""},
   };
   for (const Case& c : cases) EXPECT_EQ(ToOpenFileFilter(c.filter), c.expected) << c.name;
