@@ -50,5 +50,15 @@ using PioWritePortUcharFn = void(PORTIO_CALL*)(uint16_t port, uint8_t value);
 // still activates.
 inline constexpr const char* kPioDescribePortName = "PioDescribePort";
 // Writes one line about the port's route to text, at most size bytes with the terminating
-// zero; returns 1 when the port answers, 0 when its reads float and its writes vanish.
+// zero; returns the bits below (0: a parallel port whose reads float and writes vanish).
 using PioDescribePortFn = int32_t(PORTIO_CALL*)(uint16_t port, char* text, uint32_t size);
+
+// The bits of PioDescribePort's result: the port answers; it carries only the PTT bit, to a
+// device that is no parallel port (a serial line, a radio).
+inline constexpr int32_t kPioDescribesAnswer = 1;
+inline constexpr int32_t kPioDescribesPttOnlyRoute = 2;
+
+// Another export of the library's own, looked up the same way: the ports it names. Writes at
+// most size port bases to bases and returns how many there are.
+inline constexpr const char* kPioListPortsName = "PioListPorts";
+using PioListPortsFn = uint32_t(PORTIO_CALL*)(uint16_t* bases, uint32_t size);

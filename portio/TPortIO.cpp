@@ -1,5 +1,6 @@
 #include "portio/TPortIO.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/system/SystemConstants.h"
@@ -190,6 +191,8 @@ void TPortIO::ForgetLibrary() {
   entryPoints_ = {};
   describeLookedUp_ = false;
   describePort_ = nullptr;
+  listLookedUp_ = false;
+  listPorts_ = nullptr;
 }
 
 void TPortIO::RollBack() {
@@ -254,7 +257,21 @@ std::optional<PortRouteInfo> TPortIO::DescribePort(uint16_t port) {
   }
   if (describePort_ == nullptr) return std::nullopt;
   char text[kRouteTextSize] = {};
-  const int32_t answers =
-      reinterpret_cast<PioDescribePortFn>(describePort_)(port, text, sizeof text);
-  return PortRouteInfo{answers != 0, text};
+  const int32_t route = reinterpret_cast<PioDescribePortFn>(describePort_)(port, text, sizeof text);
+  return PortRouteInfo{(route & kPioDescribesAnswer) != 0, text,
+                       (route & kPioDescribesPttOnlyRoute) != 0};
+}
+
+std::optional<std::vector<uint16_t>> TPortIO::ListPorts() {
+  if (!IsActive()) throw EPortIOError(kNotActiveText);
+  if (!listLookedUp_) {
+    listPorts_ = system_.GetProcAddress(libraryHandle_, kPioListPortsName);
+    listLookedUp_ = true;
+  }
+  if (listPorts_ == nullptr) return std::nullopt;
+  const auto list = reinterpret_cast<PioListPortsFn>(listPorts_);
+  std::vector<uint16_t> bases(list(nullptr, 0));
+  const uint32_t written = list(bases.data(), static_cast<uint32_t>(bases.size()));
+  bases.resize(std::min<size_t>(bases.size(), written));
+  return bases;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/forms/TComponent.h"
 #include "platform/system/SystemApi.h"
@@ -15,6 +16,7 @@
 struct PortRouteInfo {
   bool answers = false;  // a real or simulated port; otherwise reads float and writes vanish
   std::string text;      // the route and why it was taken
+  bool pttOnly = false;  // the port carries only the PTT bit, to a device that is no parallel port
 };
 
 // Byte reads and writes of x86 I/O ports through the port I/O library. On the NT family of
@@ -49,6 +51,9 @@ class TPortIO : public TComponent {
   // first call, outside the activation, so a library that cannot say still activates and
   // gives nullopt here. Raises EPortIOError while inactive.
   std::optional<PortRouteInfo> DescribePort(uint16_t port);
+  // The bases of the ports the library names (LPT1 to LPT3 and those its configuration
+  // routes), found the same way; nullopt from a library that cannot say.
+  std::optional<std::vector<uint16_t>> ListPorts();
 
   const std::string& DriverPath() const { return driverPath_; }
   void SetDriverPath(std::string path) { driverPath_ = std::move(path); }
@@ -105,4 +110,6 @@ class TPortIO : public TComponent {
   std::array<void*, kPortIOExportCount> entryPoints_ = {};
   bool describeLookedUp_ = false;
   void* describePort_ = nullptr;
+  bool listLookedUp_ = false;
+  void* listPorts_ = nullptr;
 };

@@ -12,6 +12,11 @@ class DevicePort {
 
   // How the port is reached, for messages: "ppdev /dev/parport0".
   virtual std::string Way() const = 0;
+  // What carries the transmitter's PTT, for messages.
+  virtual std::string PttName() const { return "pin 16 (PTT)"; }
+  // Reads ask the device; a port whose reads are answered from memory cannot show by a read
+  // that a failed device is back.
+  virtual bool ReadsReachDevice() const { return true; }
 
   virtual bool Read(uint16_t address, uint8_t& value, std::string& why) = 0;
   virtual bool Write(uint16_t address, uint8_t value, std::string& why) = 0;

@@ -21,12 +21,13 @@ std::string Duration(std::chrono::milliseconds wait) {
 }  // namespace
 
 DeviceRoute::DeviceRoute(uint16_t base, uint16_t span, std::vector<PortSource*> sources,
-                         Diagnostics& diagnostics, RetryPolicy retry)
+                         Diagnostics& diagnostics, RetryPolicy retry, Unreached unreached)
     : base_(base),
       span_(span),
       sources_(std::move(sources)),
       diagnostics_(diagnostics),
-      retry_(std::move(retry)) {}
+      retry_(std::move(retry)),
+      unreached_(unreached) {}
 
 DeviceRoute::~DeviceRoute() {
   if (!port_) return;
@@ -40,14 +41,14 @@ DeviceRoute::~DeviceRoute() {
 
 uint8_t DeviceRoute::ReadByte(uint16_t address) {
   DevicePort* port = Reachable();
-  if (port == nullptr) return ParallelRegisters::kFloatingBus;
+  if (port == nullptr) return UnreachedRead(address);
   uint8_t value = ParallelRegisters::kFloatingBus;
   std::string why;
   if (!port->Read(address, value, why)) {
     Failed("reading " + RegisterName(address), why, "it reads 0xFF");
     return ParallelRegisters::kFloatingBus;
   }
-  Answered();
+  if (port->ReadsReachDevice()) Answered();
   return value;
 }
 
@@ -62,7 +63,7 @@ void DeviceRoute::WriteByte(uint16_t address, uint8_t value) {
 
 RouteDescription DeviceRoute::Describe() {
   const bool answers = Reachable() != nullptr;
-  return {answers, description_};
+  return {answers, description_, unreached_ == Unreached::kIdlePort};
 }
 
 DevicePort* DeviceRoute::Reachable() {
@@ -101,11 +102,20 @@ void DeviceRoute::Open() {
 void DeviceRoute::Unreachable(const std::string& state, const std::string& why) {
   description_ = state + ": " + why;
   nextTry_ = retry_.now() + retry_.backOff;
+  const std::string meanwhile = unreached_ == Unreached::kFloatingBus
+                                    ? "it reads 0xFF and takes no writes"
+                                    : "it reads as an idle port with PTT off and keys nothing";
   diagnostics_.Say(base_, Diagnostics::Topic::kRoute, description_, Severity::kWarning,
-                   PortLabel(base_) + " is " + state + " (" + why +
-                       "); until it answers it reads 0xFF and takes no writes, and it is tried "
-                       "again at the next access after " +
+                   PortLabel(base_) + " is " + state + " (" + why + "); until it answers " +
+                       meanwhile + ", and it is tried again at the next access after " +
                        Duration(retry_.backOff));
+}
+
+uint8_t DeviceRoute::UnreachedRead(uint16_t address) const {
+  if (unreached_ == Unreached::kIdlePort && HoldsPttLine()) {
+    return ParallelRegisters::IdleRegister(address - base_);
+  }
+  return ParallelRegisters::kFloatingBus;
 }
 
 // The kernel's driver sets a parallel port's control byte to 0x0C when it finds the port at
@@ -142,27 +152,36 @@ void DeviceRoute::DropLineBeforeRelease() {
 
 bool DeviceRoute::DropLine(uint16_t address, uint8_t value) {
   std::string why;
-  for (int attempt = 1;; ++attempt) {
+  const auto started = std::chrono::steady_clock::now();
+  int attempt = 1;
+  for (;; ++attempt) {
     if (port_->Write(address, value, why)) {
       Answered();
       return true;
     }
-    if (attempt == kDropAttempts) break;
+    if (attempt == kDropAttempts ||
+        std::chrono::steady_clock::now() - started >= kDropRetryWindow) {
+      break;
+    }
     std::this_thread::sleep_for(kDropRetryPause);
   }
   // Said every time: the transmitter may be on the air with nobody speaking.
-  diagnostics_.Insist(base_, Diagnostics::Topic::kAccess, why, Severity::kError,
-                      PortLabel(base_) + ": pin 16 (PTT) may be left keyed: dropping it through " +
-                          port_->Way() + " failed " + std::to_string(kDropAttempts) + " times (" +
-                          why + ")");
+  diagnostics_.Insist(
+      base_, Diagnostics::Topic::kAccess, why, Severity::kError,
+      PortLabel(base_) + ": " + port_->PttName() + " may be left keyed: dropping it through " +
+          port_->Way() + " failed " +
+          (attempt == 1 ? std::string("once") : std::to_string(attempt) + " times") + " (" + why +
+          ")");
   return false;
 }
 
 bool DeviceRoute::Write(uint16_t address, uint8_t value) {
   std::string why;
   if (!port_->Write(address, value, why)) {
+    const bool keying = HoldsPttLine() && address == ControlRegister() &&
+                        (value & ParallelRegisters::kPttLine) != 0;
     Failed("writing " + HexByte(value) + " to " + RegisterName(address), why,
-           "the byte did not reach the port");
+           keying ? "the transmitter is not keyed" : "the byte did not reach the port");
     return false;
   }
   Answered();

@@ -23,8 +23,16 @@
 // it is dropped before the port is given up.
 class DeviceRoute : public PortRoute {
  public:
+  // What the registers read while no source reaches the port.
+  enum class Unreached {
+    kFloatingBus,  // 0xFF, as a PC bus with nothing on it: a parallel port that is not there
+    kIdlePort,     // an idle parallel port's bytes, PTT clear: a route to a device that carries
+                   // only the PTT bit, so that the program keeps asking it to key
+  };
+
   DeviceRoute(uint16_t base, uint16_t span, std::vector<PortSource*> sources,
-              Diagnostics& diagnostics, RetryPolicy retry);
+              Diagnostics& diagnostics, RetryPolicy retry,
+              Unreached unreached = Unreached::kFloatingBus);
   ~DeviceRoute() override;
   DeviceRoute(const DeviceRoute&) = delete;
   DeviceRoute& operator=(const DeviceRoute&) = delete;
@@ -34,14 +42,18 @@ class DeviceRoute : public PortRoute {
   RouteDescription Describe() override;
 
   // Attempts at a write that drops the line, and the pause between them: a device that failed
-  // once (an interrupted transfer, a busy bus) often takes the next.
+  // once (an interrupted transfer, a busy bus) often takes the next. No attempt starts once
+  // kDropRetryWindow has passed since the first, so that a device that fails by timing out
+  // (a daemon that does not answer) holds the caller for about a second at most.
   static constexpr int kDropAttempts = 3;
   static constexpr std::chrono::milliseconds kDropRetryPause{10};
+  static constexpr std::chrono::milliseconds kDropRetryWindow{500};
 
  private:
   DevicePort* Reachable();
   void Open();
   void Unreachable(const std::string& state, const std::string& why);
+  uint8_t UnreachedRead(uint16_t address) const;
   void DropLineOfNewPort();
   void DropLineBeforeRelease();
   bool DropLine(uint16_t address, uint8_t value);
@@ -58,6 +70,7 @@ class DeviceRoute : public PortRoute {
   std::vector<PortSource*> sources_;
   Diagnostics& diagnostics_;
   RetryPolicy retry_;
+  Unreached unreached_;
   std::unique_ptr<DevicePort> port_;
   bool tried_ = false;
   RetryPolicy::Clock::time_point nextTry_{};

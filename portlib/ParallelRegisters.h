@@ -28,6 +28,21 @@ constexpr uint8_t kIdleControl = 0xCB;
 // An ISA/LPC bus read with no device answering floats high.
 constexpr uint8_t kFloatingBus = 0xFF;
 
+// What the register at an offset from an idle port's base reads; the bus floats beyond the
+// three registers.
+constexpr uint8_t IdleRegister(int offset) {
+  switch (offset) {
+    case kDataOffset:
+      return kIdleData;
+    case kStatusOffset:
+      return kIdleStatus;
+    case kControlOffset:
+      return kIdleControl;
+    default:
+      return kFloatingBus;
+  }
+}
+
 // Value 4 of the control register drives pin 16 (/INIT, not inverted), the transmitter's PTT
 // line: set keys it.
 constexpr uint8_t kPttLine = kPttBit;

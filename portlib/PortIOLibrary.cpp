@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "portlib/PortLibrary.h"
 #include "portlib/WideAccess.h"
@@ -73,7 +74,15 @@ int32_t PORTIO_CALL PioDescribePort(uint16_t port, char* text, uint32_t size) {
     std::memcpy(text, route.text.data(), length);
     text[length] = '\0';
   }
-  return route.answers ? 1 : 0;
+  return (route.answers ? 1 : 0) | (route.pttOnly ? 2 : 0);
+}
+
+uint32_t PORTIO_CALL PioListPorts(uint16_t* bases, uint32_t size) {
+  const std::vector<uint16_t> named = gLibrary.NamedPorts();
+  if (bases != nullptr) {
+    std::copy_n(named.begin(), std::min<size_t>(named.size(), size), bases);
+  }
+  return static_cast<uint32_t>(named.size());
 }
 
 }  // extern "C"

@@ -152,6 +152,7 @@ PORTIO_API void PORTIO_CALL PioWritePortBufferUlong(uint16_t port, const uint32_
                                                     uint32_t count);
 
 PORTIO_API int32_t PORTIO_CALL PioDescribePort(uint16_t port, char* text, uint32_t size);
+PORTIO_API uint32_t PORTIO_CALL PioListPorts(uint16_t* bases, uint32_t size);
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "portlib/Diagnostics.h"
 #include "portlib/PortBank.h"
@@ -13,17 +14,23 @@
 #include "portlib/PortRouter.h"
 #include "portlib/RetryPolicy.h"
 
-// The library's whole state, one per loaded copy. It chooses between the real ports and the
-// simulated ones at the first call, from the environment, and releases every port and file it
-// holds when it is destroyed (the library's unloading).
+// The library's whole state, one per loaded copy. At the first call it chooses how every port is
+// reached: all simulated when the environment says so, otherwise as portio.ini routes each
+// port and through the real parallel ports for the rest. It releases every port, device and
+// file it holds when it is destroyed (the library's unloading).
 class PortLibrary {
  public:
   // Names the simulated port's trace file; set and non-empty selects simulation.
   static constexpr const char* kTraceVariable = "TALMONA_PORTIO_TRACE";
+  static constexpr const char* kConfigFileName = "portio.ini";
 
   PortLibrary() : PortLibrary(ReportToOperator) {}
-  explicit PortLibrary(DiagnosticSink report, RetryPolicy retry = {})
-      : diagnostics_(std::move(report)), retry_(std::move(retry)) {}
+  // configPath: portio.ini, by default in the library's own folder.
+  explicit PortLibrary(DiagnosticSink report, RetryPolicy retry = {},
+                       std::string configPath = DefaultConfigPath())
+      : diagnostics_(std::move(report)),
+        retry_(std::move(retry)),
+        configPath_(std::move(configPath)) {}
   PortLibrary(const PortLibrary&) = delete;
   PortLibrary& operator=(const PortLibrary&) = delete;
 
@@ -43,12 +50,20 @@ class PortLibrary {
   // How the port the address belongs to is reached, opening it as an access would.
   RouteDescription Describe(uint16_t address) noexcept;
 
+  // The bases of LPT1, LPT2 and LPT3, then of every other port portio.ini names.
+  std::vector<uint16_t> NamedPorts() noexcept;
+
+  static std::string DefaultConfigPath();
+
  private:
   PortRouter& Router();
+  std::unique_ptr<RouteMaker> ConfiguredOrParallelRoutes();
 
   // Outlives the router, whose routes report through it.
   Diagnostics diagnostics_;
   RetryPolicy retry_;
+  std::string configPath_;
+  std::vector<uint16_t> namedPorts_;
   std::mutex mutex_;
   std::unique_ptr<PortRouter> router_;
 };

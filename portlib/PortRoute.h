@@ -10,6 +10,8 @@ struct RouteDescription {
   bool answers = false;
   // The route and why it was taken: "ppdev /dev/parport0", "absent: ...", "busy: ...".
   std::string text;
+  // The port carries only the PTT bit, to a device that is not a parallel port.
+  bool pttOnly = false;
 };
 
 // The way one port base is reached: a real parallel port through the system's devices, a

@@ -8,9 +8,13 @@ constexpr size_t kAddressCount = 0x10000;
 
 }  // namespace
 
-SimulatedPortBank::SimulatedPortBank(TraceFile& trace) : trace_(trace), registers_(kAddressCount) {
-  for (size_t address = 0; address < kAddressCount; ++address) {
-    registers_[address] = IdleValue(static_cast<uint16_t>(address));
+SimulatedPortBank::SimulatedPortBank(TraceFile& trace, const std::vector<uint16_t>& bases)
+    : trace_(trace), registers_(kAddressCount, ParallelRegisters::kFloatingBus) {
+  for (const uint16_t base : bases) {
+    for (uint16_t offset = 0; offset < ParallelRegisters::kSpan; ++offset) {
+      const auto address = static_cast<uint16_t>(base + offset);
+      registers_[address] = IdleValue(bases, address);
+    }
   }
 }
 
@@ -25,17 +29,10 @@ void SimulatedPortBank::WriteByte(uint16_t address, uint8_t value) {
   trace_.Record(TraceFile::Access::kWrite, address, value);
 }
 
-uint8_t SimulatedPortBank::IdleValue(uint16_t address) {
-  for (const uint16_t base : ParallelRegisters::kClassicBases) {
-    switch (address - base) {
-      case ParallelRegisters::kDataOffset:
-        return ParallelRegisters::kIdleData;
-      case ParallelRegisters::kStatusOffset:
-        return ParallelRegisters::kIdleStatus;
-      case ParallelRegisters::kControlOffset:
-        return ParallelRegisters::kIdleControl;
-      default:
-        break;
+uint8_t SimulatedPortBank::IdleValue(const std::vector<uint16_t>& bases, uint16_t address) {
+  for (const uint16_t base : bases) {
+    if (address >= base && address - base < ParallelRegisters::kSpan) {
+      return ParallelRegisters::IdleRegister(address - base);
     }
   }
   return ParallelRegisters::kFloatingBus;

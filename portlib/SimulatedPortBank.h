@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "portlib/ParallelRegisters.h"
 #include "portlib/PortBank.h"
 #include "portlib/TraceFile.h"
 
@@ -10,13 +11,16 @@
 // access recorded in a trace. Stands in for the hardware when there is none to key.
 class SimulatedPortBank : public PortBank {
  public:
-  explicit SimulatedPortBank(TraceFile& trace);
+  // bases: the parallel ports whose registers start as an idle port's.
+  SimulatedPortBank(TraceFile& trace,
+                    const std::vector<uint16_t>& bases = {ParallelRegisters::kClassicBases.begin(),
+                                                          ParallelRegisters::kClassicBases.end()});
 
   uint8_t ReadByte(uint16_t address) override;
   void WriteByte(uint16_t address, uint8_t value) override;
 
-  // What an address reads before anything was written to it.
-  static uint8_t IdleValue(uint16_t address);
+  // What an address of one of the bases reads before anything was written to it.
+  static uint8_t IdleValue(const std::vector<uint16_t>& bases, uint16_t address);
 
  private:
   TraceFile& trace_;

@@ -21,18 +21,20 @@ class SimulatedPortRoute : public PortRoute {
 
 }  // namespace
 
-SimulatedRoutes::SimulatedRoutes(const std::string& variable, const std::string& tracePath,
-                                 Diagnostics& diagnostics)
-    : trace_(tracePath), diagnostics_(diagnostics) {
-  why_ = variable + " is set, so no transmitter is keyed; ";
+SimulatedRoutes::SimulatedRoutes(const std::string& reason, const std::string& tracePath,
+                                 Diagnostics& diagnostics, std::vector<uint16_t> bases)
+    : bases_(std::move(bases)), trace_(tracePath), diagnostics_(diagnostics) {
+  why_ = reason + ", so no transmitter is keyed; ";
   why_ += trace_.IsOpen() ? "every access is traced to " + tracePath
                           : "the trace file " + tracePath + " cannot be opened (" +
                                 trace_.OpenError() + "), so nothing is traced";
 }
 
-std::vector<uint16_t> SimulatedRoutes::ParallelBases() {
+std::vector<uint16_t> SimulatedRoutes::ClassicBases() {
   return {ParallelRegisters::kClassicBases.begin(), ParallelRegisters::kClassicBases.end()};
 }
+
+std::vector<uint16_t> SimulatedRoutes::ParallelBases() { return bases_; }
 
 std::unique_ptr<PortRoute> SimulatedRoutes::MakeRoute(uint16_t base, uint16_t) {
   diagnostics_.Say(base, Diagnostics::Topic::kRoute, why_, Severity::kWarning,

@@ -14,16 +14,20 @@
 // set in a profile or a launcher must never pass for real keying.
 class SimulatedRoutes : public RouteMaker {
  public:
-  // variable: the setting that chose simulation, named in the messages.
-  SimulatedRoutes(const std::string& variable, const std::string& tracePath,
-                  Diagnostics& diagnostics);
+  // reason: what chose simulation, for the messages ("TALMONA_PORTIO_TRACE is set"). bases:
+  // the parallel ports whose registers start as an idle port's.
+  SimulatedRoutes(const std::string& reason, const std::string& tracePath, Diagnostics& diagnostics,
+                  std::vector<uint16_t> bases = ClassicBases());
+
+  static std::vector<uint16_t> ClassicBases();
 
   std::vector<uint16_t> ParallelBases() override;
   std::unique_ptr<PortRoute> MakeRoute(uint16_t base, uint16_t span) override;
 
  private:
+  std::vector<uint16_t> bases_;
   TraceFile trace_;
-  SimulatedPortBank bank_{trace_};
+  SimulatedPortBank bank_{trace_, bases_};
   Diagnostics& diagnostics_;
   std::string why_;
 };

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "portio/TPortIO.h"
 #include "ptt-tool/ToolCommand.h"
@@ -38,9 +39,11 @@ class PttTool {
   struct Route {
     bool answers;
     std::string text;
+    bool pttOnly;
   };
 
   int List();
+  std::vector<uint16_t> PortsToList();
   int Key(const std::string& name, uint16_t base, std::chrono::milliseconds keying);
   bool Activate();
   Route RouteOf(uint16_t base);

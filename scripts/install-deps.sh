@@ -16,6 +16,8 @@ program_packages=(
   libjpeg-dev
   # sound: WAV decoding, ALSA output and the desktop's sound server (PulseAudio or PipeWire)
   libasound2-dev libsndfile1-dev libpulse-dev
+  # the port library's CAT route to radios
+  libhamlib-dev
 )
 
 test_packages=(
@@ -29,6 +31,8 @@ test_packages=(
   xvfb xauth xdotool x11-utils
   # sound tests and benchmark: test files, the reference players, a paced sound server
   sox alsa-utils libasound2-plugins pulseaudio pulseaudio-utils
+  # the rigctld route's tests and benchmark: Debian's rigctld with its dummy radio
+  libhamlib-utils
   # the installation's test: the validators of the desktop entry and the metainfo, and the
   # renderer of the icon's drawing
   desktop-file-utils appstream librsvg2-bin

@@ -409,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "(Input/output error); the byte did not reach the port"},
         FailedAccessCase{"KeyLine", PPWCONTROL, true, 0x37A, 0xCF, 1,
                          "writing 0xCF to the control register through ppdev %s failed "
-                         "(Input/output error); the byte did not reach the port"},
+                         "(Input/output error); the transmitter is not keyed"},
         FailedAccessCase{"DropLine", PPWCONTROL, true, 0x37A, 0xCB, 3,
                          "pin 16 (PTT) may be left keyed: dropping it through ppdev %s failed 3 "
                          "times (Input/output error)"}),

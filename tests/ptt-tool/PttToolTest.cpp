@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/portlib/TraceLines.h"
+#include "tests/support/RigctldDaemon.h"
 #include "tests/support/TempFolder.h"
 
 // The capability header's constant, without pulling in libcap's headers.
@@ -201,7 +202,7 @@ TEST_F(PttToolTest, ListsAbsentPortsWithWhyAndFailsWithASentence) {
                                    "at 0x0378"));
   EXPECT_EQ(lines[1], "  pin 16: unknown (the port does not answer)");
   EXPECT_THAT(lines[4], StartsWith("LPT3 (0x3BC): absent: "));
-  EXPECT_THAT(Lines(err), ::testing::Contains("talmona-ptt: no parallel port answered; the "
+  EXPECT_THAT(Lines(err), ::testing::Contains("talmona-ptt: no port answered; the "
                                               "reason is given beside each port"));
 }
 
@@ -247,6 +248,51 @@ TEST_F(PttToolTest, LibraryMessagesReachTheSystemLogUnderTheProgramsName) {
                           StartsWith("4 portio: LPT2 (0x0278) is simulated"),
                           StartsWith("4 portio: LPT3 (0x03BC) is simulated")));
   EXPECT_THAT(Lines(err), ::testing::Contains("portio: " + said));
+}
+
+// The tool beside a library with a portio.ini of the test's own: every port the file names is
+// listed with its route, and a port routed to rigctld is keyed there and dropped on SIGTERM.
+TEST_F(PttToolTest, ListsAndKeysThePortsThatPortioIniRoutes) {
+  RigctldDaemon daemon;
+  std::string why;
+  ASSERT_TRUE(daemon.Start(why)) << why;
+  const std::string program = folder.Path() + "talmona-ptt";
+  std::filesystem::copy_file(TALMONA_PTT_PATH, program);
+  std::filesystem::copy_file(PORTIO_LIBRARY_PATH, folder.Path() + "libportio.so");
+  const std::string rigctld = "127.0.0.1:" + std::to_string(daemon.Port());
+  folder.WriteFile("portio.ini",
+                   "# the station\nLPT1=rigctld:" + rigctld +
+                       "\nLPT2=serial:/dev/ttyUSB-none:RTS\nLPT3=cm108:/dev/hidraw0:9\n"
+                       "0x2F8=simulated:" +
+                       folder.Path() + "ptt.trace\n");
+  {
+    ToolProcess tool(folder, {}, {}, program);
+    EXPECT_EQ(tool.Wait(), 0) << tool.Err();
+    EXPECT_THAT(Lines(tool.Out()),
+                ElementsAre("LPT1 (0x378): rigctld " + rigctld, "  PTT: off",
+                            "LPT2 (0x278): absent: /dev/ttyUSB-none does not exist (is the "
+                            "interface plugged in?)",
+                            "  PTT: unknown (the port does not answer)",
+                            "LPT3 (0x3BC): absent: " + folder.Path() +
+                                "portio.ini line 4: the GPIO pin \"9\" is not a number from 1 to 8",
+                            "  pin 16: unknown (the port does not answer)",
+                            StartsWith("port (0x2F8): simulated: " + folder.Path() +
+                                       "portio.ini line 5 routes it to the simulated port"),
+                            "  pin 16: low (PTT off)"));
+    EXPECT_THAT(tool.Err(), HasSubstr("portio: " + folder.Path() +
+                                      "portio.ini line 4: the GPIO pin \"9\" is not a number "
+                                      "from 1 to 8; LPT3 (0x03BC) is left absent"));
+  }
+  ToolProcess tool(folder, {"key", "LPT1", "10"}, {}, program);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  while (daemon.Ptt() != "1" && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(daemon.Ptt(), "1") << tool.Err();
+  tool.Signal(SIGTERM);
+  EXPECT_EQ(tool.Wait(), 143) << tool.Err();
+  EXPECT_EQ(daemon.Ptt(), "0");
+  EXPECT_THAT(tool.Out(), HasSubstr("LPT1: PTT dropped after"));
 }
 
 struct RequestCase {

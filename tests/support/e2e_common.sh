@@ -2,8 +2,8 @@
 # folder) before calling any of these.
 
 # For a script that starts the program itself: its own temp folder in $work, removed when the
-# script ends, together with the program, the X server and the sound server that it started
-# ($app_pid, $xvfb_pid, $pulse_pid).
+# script ends, together with the program, the X server, the sound server and the rigctld that
+# it started ($app_pid, $xvfb_pid, $pulse_pid, $rigctld_pid and its watcher).
 make_work_folder() {  # name
   work=$(mktemp -d "/tmp/$1-XXXXXX")
   xvfb_pid=""
@@ -15,6 +15,7 @@ remove_work_folder() {
   [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true
+  stop_rigctld_and_watch
   rm -rf "$work"
 }
 
@@ -33,6 +34,7 @@ exactly() {  # title
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/ptt.trace" ] && sed 's/^/  trace: /' "$work/ptt.trace" >&2
+  [ -f "$work/ptt.log" ] && sed 's/^/  radio PTT: /' "$work/ptt.log" >&2
   [ -s "$work/talmona.log" ] && tail -n 60 "$work/talmona.log" | sed 's/^/  stderr: /' >&2
   exit 1
 }
@@ -187,4 +189,71 @@ check_played_then_silence() {  # wav
     fail "the samples played differ from $1"
   [ -z "$(tail -c +$((size + 1)) "$work/played.raw" | tr -d '\0')" ] ||
     fail "after the samples of $1, the device got more than silence"
+}
+
+# Debian's rigctld with its dummy radio on a free loopback port: the port in $rigctld_port, the
+# pid in $rigctld_pid. Another port is tried when the daemon cannot bind the one it was given.
+ask_ptt() {  # port -> "0" or "1", as the daemon answers "t"
+  local answer
+  exec 4<>"/dev/tcp/127.0.0.1/$1" || return 1
+  printf 't\n' >&4
+  read -r -t 1 answer <&4 || true
+  exec 4<&-
+  echo "$answer"
+}
+start_rigctld() {
+  rigctld_daemon_answers() { [ "$(ask_ptt "$rigctld_port" 2>/dev/null)" = "0" ]; }
+  for _ in 1 2 3 4 5; do
+    rigctld_port=$((20000 + RANDOM % 30000))
+    rigctld -m 1 -P RIG -T 127.0.0.1 -t "$rigctld_port" >/dev/null 2>&1 &
+    rigctld_pid=$!
+    wait_for 30 rigctld_daemon_answers && return 0
+    kill "$rigctld_pid" 2>/dev/null || true
+    rigctld_pid=""
+  done
+  fail "rigctld did not start"
+}
+
+# Watches the radio's PTT through one connection to the daemon, in the background: every change
+# as a line "milliseconds state bytes-played" in $work/ptt.log; the watcher's pid in $watch_pid.
+start_ptt_watch() {
+  (
+    exec 3<>"/dev/tcp/127.0.0.1/$rigctld_port"
+    last=""
+    while true; do
+      printf 't\n' >&3
+      read -r -t 1 state <&3 || continue
+      if [ "$state" != "$last" ]; then
+        echo "$(($(date +%s%N) / 1000000)) $state $(stat -c %s "$work/played.raw" 2>/dev/null || echo 0)"
+        last=$state
+      fi
+      sleep 0.005
+    done
+  ) > "$work/ptt.log" &
+  watch_pid=$!
+  wait_for 50 ptt_changes 1 || fail "the radio's PTT could not be watched"
+}
+ptt_changes() { [ "$(wc -l < "$work/ptt.log")" -ge "$1" ]; }
+stop_rigctld_and_watch() {
+  [ -n "${watch_pid:-}" ] && kill "$watch_pid" 2>/dev/null || true
+  [ -n "${rigctld_pid:-}" ] && kill "$rigctld_pid" 2>/dev/null || true
+}
+
+# Checks the first three PTT changes the watcher saw: idle, keyed for at least $1 milliseconds,
+# and unkeyed only once every byte of $2 (the raw samples expected) had reached the sound
+# device (silence may follow them under Wine); prints how long the radio was keyed.
+check_radio_keyed_around_message() {  # delay-ms expected-raw
+  local idle keyed unkeyed keyed_at unkeyed_at played
+  read -r _ idle _ < <(sed -n 1p "$work/ptt.log")
+  read -r keyed_at keyed _ < <(sed -n 2p "$work/ptt.log")
+  read -r unkeyed_at unkeyed played < <(sed -n 3p "$work/ptt.log")
+  [ "$idle $keyed $unkeyed" = "0 1 0" ] ||
+    fail "the radio's PTT went $(cut -d' ' -f2 "$work/ptt.log" | tr '\n' ' ')"
+  [ $((unkeyed_at - keyed_at)) -ge "$1" ] ||
+    fail "the radio was keyed for $((unkeyed_at - keyed_at)) ms, less than the delay"
+  local expected_bytes
+  expected_bytes=$(stat -c %s "$2")
+  [ "$played" -ge "$expected_bytes" ] ||
+    fail "the radio was unkeyed with $played of $expected_bytes bytes played"
+  echo "$((unkeyed_at - keyed_at))"
 }

@@ -1,6 +1,6 @@
 # Sourced by the scripts that run a Windows program under Wine: a temp folder $work, an X server
-# of its own and a Wine prefix in $work, all gone when the script ends. The argument names the
-# temp folder.
+# of its own and a Wine prefix in $work, all gone when the script ends (with the sound server
+# and the rigctld the script may start). The argument names the temp folder.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e_common.sh"
 
@@ -18,6 +18,7 @@ cleanup() {
   "$wineserver" -w 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true
+  stop_rigctld_and_watch
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The system calls that send HID output reports to a USB device (Linux hidraw): the one seam
+// between the CM108 PTT line and the system, so that tests can stand in for an interface.
+class HidDevice {
+ public:
+  using Handle = intptr_t;
+
+  virtual ~HidDevice() = default;
+
+  virtual bool Open(const std::string& path, Handle& handle, std::string& why) = 0;
+  // One report, whole: the report number first, then its bytes.
+  virtual bool Write(Handle handle, const std::vector<uint8_t>& report, std::string& why) = 0;
+  virtual void Close(Handle handle) = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "portlib/RouteSpec.h"
+
+// What portio.ini says: the route of each port it names, and the lines it could not
+// understand. A port named on a line that cannot be understood, or on two lines, is absent: it
+// is never keyed by a guess.
+struct PortConfig {
+  struct Problem {
+    int line = 0;
+    std::string reason;
+    // The port the line names, when it could be told; that port is left absent.
+    std::optional<uint16_t> base;
+  };
+
+  std::vector<RouteSpec> routes;
+  std::vector<Problem> problems;
+
+  // The file's text, whole: no file access, so any bytes can be handed to it.
+  static PortConfig Parse(std::string_view text);
+
+  const RouteSpec* RouteOf(uint16_t base) const;
+  // The problem that leaves the port absent, if any.
+  const Problem* ProblemOf(uint16_t base) const;
+  // Every port the file names, good or bad, in the order of the file.
+  std::vector<uint16_t> NamedBases() const;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// A device that carries nothing but the PTT bit: a serial modem line, a USB interface's GPIO
+// pin, a radio's CAT PTT. Every call returns within about a second; a call that fails says why
+// in the device's words, and a device lost since (a cable pulled, a daemon restarted) is opened
+// again by the next call.
+class PttLine {
+ public:
+  virtual ~PttLine() = default;
+
+  // How the line is reached, for messages: "serial /dev/ttyUSB0, PTT on RTS, DTR held low".
+  virtual std::string Way() const = 0;
+  // Opens the device with PTT off; it must not key the radio on the way.
+  virtual bool Open(std::string& why) = 0;
+  virtual bool Set(bool keyed, std::string& why) = 0;
+  // Lets the device go; no call follows.
+  virtual void Close() = 0;
+};

@@ -1,0 +1,88 @@
+#include "portlib/RigctldPttLine.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kReportPrefix = "RPRT ";
+
+// Hamlib's error numbers, as its rigctld reports them; the positions are the numbers.
+constexpr std::array<const char*, 21> kHamlibErrors = {
+    "no error",
+    "invalid parameter",
+    "invalid configuration",
+    "out of memory",
+    "function not implemented",
+    "the radio did not answer in time",
+    "I/O error",
+    "internal hamlib error",
+    "protocol error",
+    "command rejected by the radio",
+    "argument truncated",
+    "function not available on this radio",
+    "VFO not targetable",
+    "error on the bus",
+    "collision on the bus",
+    "invalid argument",
+    "invalid VFO",
+    "argument out of range",
+    "function deprecated",
+    "security error",
+    "the radio is not powered on",
+};
+
+}  // namespace
+
+std::string RigctldPttLine::Way() const { return "rigctld " + Address(); }
+
+std::string RigctldPttLine::Address() const {
+  const bool ipv6 = host_.find(':') != std::string::npos;
+  return (ipv6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(port_);
+}
+
+bool RigctldPttLine::Open(std::string& why) {
+  std::string answer;
+  if (!Command("t\n", answer, why)) return false;
+  if (answer == "0" || answer == "1") return true;
+  why = "rigctld at " + Address() + " answered \"" + answer + "\" when asked for the PTT state";
+  Close();
+  return false;
+}
+
+bool RigctldPttLine::Set(bool keyed, std::string& why) {
+  std::string answer;
+  if (!Command(keyed ? "T 1\n" : "T 0\n", answer, why)) return false;
+  if (answer == "RPRT 0") return true;
+  if (answer.rfind(kReportPrefix, 0) == 0) {
+    why = "rigctld at " + Address() +
+          " refused: " + ErrorText(std::abs(std::atoi(answer.c_str() + 5))) + " (" + answer + ")";
+  } else {
+    why = "rigctld at " + Address() + " answered \"" + answer + "\"";
+    Close();
+  }
+  return false;
+}
+
+bool RigctldPttLine::Command(const std::string& command, std::string& answer, std::string& why) {
+  const auto deadline = std::chrono::steady_clock::now() + kCommandTime;
+  std::string failure;
+  if (!connection_.IsOpen() && !connection_.Connect(host_, port_, deadline, failure)) {
+    why = "cannot reach rigctld at " + Address() + " (" + failure + ")";
+    return false;
+  }
+  if (connection_.Send(command, deadline, failure) &&
+      connection_.ReceiveLine(answer, deadline, failure)) {
+    return true;
+  }
+  std::string shown = command.substr(0, command.size() - 1);
+  why = "rigctld at " + Address() + " did not complete \"" + shown + "\" (" + failure +
+        "; a command has " + std::to_string(kCommandTime.count()) + " ms)";
+  Close();
+  return false;
+}
+
+std::string RigctldPttLine::ErrorText(int code) {
+  if (code >= 0 && static_cast<size_t>(code) < kHamlibErrors.size()) return kHamlibErrors[code];
+  return "hamlib error " + std::to_string(code);
+}

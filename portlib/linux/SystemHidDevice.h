@@ -1,0 +1,11 @@
+#pragma once
+
+#include "portlib/HidDevice.h"
+
+// Linux hidraw: an output report is one write() of its bytes to /dev/hidrawN.
+class SystemHidDevice : public HidDevice {
+ public:
+  bool Open(const std::string& path, Handle& handle, std::string& why) override;
+  bool Write(Handle handle, const std::vector<uint8_t>& report, std::string& why) override;
+  void Close(Handle handle) override;
+};

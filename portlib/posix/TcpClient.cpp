@@ -1,0 +1,139 @@
+#include "portlib/TcpClient.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+int MillisecondsLeft(TcpClient::Deadline deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Waits for the socket to be ready for events; false, with why, when the deadline passed first.
+bool WaitFor(int fd, short events, TcpClient::Deadline deadline, std::string& why) {
+  pollfd entry{fd, events, 0};
+  for (;;) {
+    const int ready = ::poll(&entry, 1, MillisecondsLeft(deadline));
+    if (ready > 0) return true;
+    if (ready == 0) {
+      why = "no answer in time";
+      return false;
+    }
+    if (errno != EINTR) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+}
+
+bool ConnectTo(int fd, const addrinfo& address, TcpClient::Deadline deadline, std::string& why) {
+  if (::connect(fd, address.ai_addr, address.ai_addrlen) == 0) return true;
+  if (errno != EINPROGRESS) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (!WaitFor(fd, POLLOUT, deadline, why)) {
+    why = "the connection was not made in time";
+    return false;
+  }
+  int error = 0;
+  socklen_t length = sizeof error;
+  ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+  if (error == 0) return true;
+  why = std::strerror(error);
+  return false;
+}
+
+}  // namespace
+
+bool TcpClient::Connect(const std::string& host, uint16_t port, Deadline deadline,
+                        std::string& why) {
+  Close();
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* addresses = nullptr;
+  if (const int error =
+          ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &addresses);
+      error != 0) {
+    why = "cannot find the host " + host + " (" + ::gai_strerror(error) + ")";
+    return false;
+  }
+  why = "no address";
+  for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
+    const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                            address->ai_protocol);
+    if (fd < 0) {
+      why = std::strerror(errno);
+      continue;
+    }
+    if (ConnectTo(fd, *address, deadline, why)) {
+      // Each command is one short line that should leave at once.
+      const int on = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      socket_ = fd;
+      break;
+    }
+    ::close(fd);
+  }
+  ::freeaddrinfo(addresses);
+  return IsOpen();
+}
+
+bool TcpClient::Send(const std::string& text, Deadline deadline, std::string& why) {
+  size_t sent = 0;
+  while (sent < text.size()) {
+    const ssize_t count =
+        ::send(static_cast<int>(socket_), text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    if (count >= 0) {
+      sent += static_cast<size_t>(count);
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (!WaitFor(static_cast<int>(socket_), POLLOUT, deadline, why)) return false;
+    } else if (errno != EINTR) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TcpClient::ReceiveLine(std::string& line, Deadline deadline, std::string& why) {
+  for (;;) {
+    if (const size_t end = received_.find('\n'); end != std::string::npos) {
+      line = received_.substr(0, end);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      received_.erase(0, end + 1);
+      return true;
+    }
+    if (!WaitFor(static_cast<int>(socket_), POLLIN, deadline, why)) return false;
+    char buffer[256];
+    const ssize_t count = ::recv(static_cast<int>(socket_), buffer, sizeof buffer, 0);
+    if (count > 0) {
+      received_.append(buffer, static_cast<size_t>(count));
+    } else if (count == 0) {
+      why = "the connection was closed";
+      return false;
+    } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+}
+
+void TcpClient::Close() {
+  received_.clear();
+  if (socket_ == kNoSocket) return;
+  // Don't retry close on EINTR: the descriptor is gone either way.
+  ::close(static_cast<int>(socket_));
+  socket_ = kNoSocket;
+}

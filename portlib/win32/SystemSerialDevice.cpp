@@ -1,0 +1,81 @@
+#include "portlib/win32/SystemSerialDevice.h"
+
+#include <windows.h>
+
+namespace {
+
+std::string LastErrorText() {
+  const DWORD code = ::GetLastError();
+  char text[256] = {};
+  const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, text, sizeof text, nullptr);
+  std::string message(text, length);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message.empty() ? "error " + std::to_string(code) : message;
+}
+
+// COM10 and above exist only under the device namespace; COM1 to COM9 are found there too.
+std::string DeviceName(const std::string& path) {
+  return path.rfind("\\\\.\\", 0) == 0 ? path : "\\\\.\\" + path;
+}
+
+bool Escape(SerialDevice::Handle handle, unsigned lines, DWORD rts, DWORD dtr, std::string& why) {
+  const auto device = reinterpret_cast<HANDLE>(handle);
+  if ((lines & SerialDevice::kRts) && !::EscapeCommFunction(device, rts)) {
+    why = LastErrorText();
+    return false;
+  }
+  if ((lines & SerialDevice::kDtr) && !::EscapeCommFunction(device, dtr)) {
+    why = LastErrorText();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SystemSerialDevice::Open(const std::string& path, Handle& handle, std::string& why) {
+  // No sharing: another program (a second keyer) cannot open the port and toggle its lines.
+  HANDLE device = ::CreateFileA(DeviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+  if (device == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    why = path + (code == ERROR_FILE_NOT_FOUND  ? " does not exist (is the interface plugged in?)"
+                  : code == ERROR_ACCESS_DENIED ? " is in use by another program"
+                                                : ": cannot open (" + LastErrorText() + ")");
+    return false;
+  }
+  DCB settings{};
+  settings.DCBlength = sizeof settings;
+  if (!::GetCommState(device, &settings)) {
+    why = path + " is not a serial device (" + LastErrorText() + ")";
+    ::CloseHandle(device);
+    return false;
+  }
+  // Both lines under the program's control and low, and no flow control that would raise them.
+  settings.fDtrControl = DTR_CONTROL_DISABLE;
+  settings.fRtsControl = RTS_CONTROL_DISABLE;
+  settings.fOutxCtsFlow = FALSE;
+  settings.fOutxDsrFlow = FALSE;
+  settings.fDsrSensitivity = FALSE;
+  if (!::SetCommState(device, &settings)) {
+    why = path + ": cannot take the lines for PTT (" + LastErrorText() + ")";
+    ::CloseHandle(device);
+    return false;
+  }
+  handle = reinterpret_cast<Handle>(device);
+  return true;
+}
+
+bool SystemSerialDevice::Raise(Handle handle, unsigned lines, std::string& why) {
+  return Escape(handle, lines, SETRTS, SETDTR, why);
+}
+
+bool SystemSerialDevice::Lower(Handle handle, unsigned lines, std::string& why) {
+  return Escape(handle, lines, CLRRTS, CLRDTR, why);
+}
+
+void SystemSerialDevice::Close(Handle handle) { ::CloseHandle(reinterpret_cast<HANDLE>(handle)); }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "portlib/SerialDevice.h"
+
+// The Windows serial API: the device opened with CreateFile, both lines held low from the
+// moment it is open (SetCommState), each line then raised or lowered by EscapeCommFunction.
+class SystemSerialDevice : public SerialDevice {
+ public:
+  bool Open(const std::string& path, Handle& handle, std::string& why) override;
+  bool Raise(Handle handle, unsigned lines, std::string& why) override;
+  bool Lower(Handle handle, unsigned lines, std::string& why) override;
+  void Close(Handle handle) override;
+};

@@ -1,0 +1,167 @@
+#include "portlib/TcpClient.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <mutex>
+
+namespace {
+
+std::string ErrorText(int code) {
+  char text[256] = {};
+  const DWORD length =
+      ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
+  std::string message(text, length);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message.empty() ? "Winsock error " + std::to_string(code) : message;
+}
+
+// Winsock is started once for the process and left running: the program may use it too.
+bool StartWinsock(std::string& why) {
+  static std::once_flag started;
+  static int error = 0;
+  std::call_once(started, [] {
+    WSADATA data;
+    error = ::WSAStartup(MAKEWORD(2, 2), &data);
+  });
+  if (error == 0) return true;
+  why = "Winsock does not start (" + ErrorText(error) + ")";
+  return false;
+}
+
+timeval TimeLeft(TcpClient::Deadline deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+      deadline - std::chrono::steady_clock::now());
+  const long long us = left.count() > 0 ? left.count() : 0;
+  timeval time;
+  time.tv_sec = static_cast<long>(us / 1000000);
+  time.tv_usec = static_cast<long>(us % 1000000);
+  return time;
+}
+
+enum class Wait { kRead, kWrite };
+
+bool WaitFor(SOCKET socket, Wait wait, TcpClient::Deadline deadline, std::string& why) {
+  fd_set ready;
+  FD_ZERO(&ready);
+  FD_SET(socket, &ready);
+  fd_set failed;
+  FD_ZERO(&failed);
+  FD_SET(socket, &failed);
+  timeval time = TimeLeft(deadline);
+  const int count = ::select(0, wait == Wait::kRead ? &ready : nullptr,
+                             wait == Wait::kWrite ? &ready : nullptr, &failed, &time);
+  if (count > 0 && FD_ISSET(socket, &ready)) return true;
+  if (count == 0) {
+    why = "no answer in time";
+  } else if (count > 0) {
+    int error = 0;
+    int length = sizeof error;
+    ::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length);
+    why = ErrorText(error);
+  } else {
+    why = ErrorText(::WSAGetLastError());
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TcpClient::Connect(const std::string& host, uint16_t port, Deadline deadline,
+                        std::string& why) {
+  Close();
+  if (!StartWinsock(why)) return false;
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* addresses = nullptr;
+  if (const int error =
+          ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &addresses);
+      error != 0) {
+    why = "cannot find the host " + host + " (" + ErrorText(error) + ")";
+    return false;
+  }
+  why = "no address";
+  for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
+    SOCKET s = ::socket(address->ai_family, address->ai_socktype, address->ai_protocol);
+    if (s == INVALID_SOCKET) {
+      why = ErrorText(::WSAGetLastError());
+      continue;
+    }
+    u_long nonBlocking = 1;
+    ::ioctlsocket(s, FIONBIO, &nonBlocking);
+    bool connected = ::connect(s, address->ai_addr, static_cast<int>(address->ai_addrlen)) == 0;
+    if (!connected) {
+      const int error = ::WSAGetLastError();
+      if (error == WSAEWOULDBLOCK) {
+        connected = WaitFor(s, Wait::kWrite, deadline, why);
+        if (!connected && why == "no answer in time") why = "the connection was not made in time";
+      } else {
+        why = ErrorText(error);
+      }
+    }
+    if (connected) {
+      // Each command is one short line that should leave at once.
+      const BOOL on = TRUE;
+      ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+      socket_ = static_cast<intptr_t>(s);
+      break;
+    }
+    ::closesocket(s);
+  }
+  ::freeaddrinfo(addresses);
+  return IsOpen();
+}
+
+bool TcpClient::Send(const std::string& text, Deadline deadline, std::string& why) {
+  const auto s = static_cast<SOCKET>(socket_);
+  size_t sent = 0;
+  while (sent < text.size()) {
+    const int count = ::send(s, text.data() + sent, static_cast<int>(text.size() - sent), 0);
+    if (count != SOCKET_ERROR) {
+      sent += static_cast<size_t>(count);
+    } else if (::WSAGetLastError() == WSAEWOULDBLOCK) {
+      if (!WaitFor(s, Wait::kWrite, deadline, why)) return false;
+    } else {
+      why = ErrorText(::WSAGetLastError());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TcpClient::ReceiveLine(std::string& line, Deadline deadline, std::string& why) {
+  const auto s = static_cast<SOCKET>(socket_);
+  for (;;) {
+    if (const size_t end = received_.find('\n'); end != std::string::npos) {
+      line = received_.substr(0, end);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      received_.erase(0, end + 1);
+      return true;
+    }
+    if (!WaitFor(s, Wait::kRead, deadline, why)) return false;
+    char buffer[256];
+    const int count = ::recv(s, buffer, sizeof buffer, 0);
+    if (count > 0) {
+      received_.append(buffer, static_cast<size_t>(count));
+    } else if (count == 0) {
+      why = "the connection was closed";
+      return false;
+    } else if (::WSAGetLastError() != WSAEWOULDBLOCK) {
+      why = ErrorText(::WSAGetLastError());
+      return false;
+    }
+  }
+}
+
+void TcpClient::Close() {
+  received_.clear();
+  if (socket_ == kNoSocket) return;
+  ::closesocket(static_cast<SOCKET>(socket_));
+  socket_ = kNoSocket;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "portlib/HidDevice.h"
+#include "portlib/SerialDevice.h"
+
+// Stand-ins for the serial and HID devices that log each call the way the kernel would see it
+// ("open /dev/ttyUSB0", "lower RTS", "write 00 00 04 04 00", "close"). A device that is not
+// present cannot be opened; one that is failing refuses every call after the open, as an
+// adapter does while it is being pulled out.
+struct FakeDeviceState {
+  std::vector<std::string> calls;
+  bool present = true;
+  bool failing = false;
+
+  bool Open(const std::string& path, intptr_t& handle, std::string& why) {
+    calls.push_back("open " + path);
+    if (!present) {
+      why = path + " does not exist";
+      return false;
+    }
+    handle = 7;
+    return true;
+  }
+  bool Call(const std::string& call, std::string& why) {
+    calls.push_back(call);
+    if (!failing) return true;
+    why = "Input/output error";
+    return false;
+  }
+};
+
+class FakeSerialDevice : public SerialDevice, public FakeDeviceState {
+ public:
+  bool Open(const std::string& path, Handle& handle, std::string& why) override {
+    return FakeDeviceState::Open(path, handle, why);
+  }
+  bool Raise(Handle, unsigned lines, std::string& why) override {
+    return Call("raise " + Names(lines), why);
+  }
+  bool Lower(Handle, unsigned lines, std::string& why) override {
+    return Call("lower " + Names(lines), why);
+  }
+  void Close(Handle) override { calls.push_back("close"); }
+
+ private:
+  static std::string Names(unsigned lines) {
+    if (lines == (kRts | kDtr)) return "RTS+DTR";
+    return lines == kRts ? "RTS" : "DTR";
+  }
+};
+
+class FakeHidDevice : public HidDevice, public FakeDeviceState {
+ public:
+  bool Open(const std::string& path, Handle& handle, std::string& why) override {
+    return FakeDeviceState::Open(path, handle, why);
+  }
+  bool Write(Handle, const std::vector<uint8_t>& report, std::string& why) override {
+    std::string call = "write";
+    for (const uint8_t byte : report) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned>(byte));
+      call += hex;
+    }
+    return Call(call, why);
+  }
+  void Close(Handle) override { calls.push_back("close"); }
+};

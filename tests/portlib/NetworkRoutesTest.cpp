@@ -1,0 +1,156 @@
+// Ports routed to a real rigctld with hamlib's dummy radio, started by the test on a free port,
+// and to hamlib in this process: keying as the program keys LPT1, checked by asking the daemon
+// with its own protocol; a daemon stopped while keyed; one that never answers.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "portlib/SystemPttLines.h"
+#include "tests/portlib/LineRouter.h"
+#include "tests/support/RigctldDaemon.h"
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+constexpr uint16_t kControl = 0x37A;
+constexpr uint8_t kIdle = 0xCB;
+constexpr uint8_t kKeyed = 0xCF;
+
+// Far beyond any bound the route keeps: only a call that hangs takes this long.
+constexpr auto kHang = std::chrono::seconds(5);
+
+template <typename Call>
+std::chrono::steady_clock::duration Timed(Call call) {
+  const auto start = std::chrono::steady_clock::now();
+  call();
+  return std::chrono::steady_clock::now() - start;
+}
+
+class RigctldRoute : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(daemon.Start(why)) << why;
+    address = "127.0.0.1:" + std::to_string(daemon.Port());
+    router = std::make_unique<LineRouter>("LPT1=rigctld:" + address, SystemPttLine);
+  }
+
+  RigctldDaemon daemon;
+  std::string address;
+  std::unique_ptr<LineRouter> router;
+};
+
+TEST_F(RigctldRoute, KeysAndUnkeysTheRadioAsTheDaemonSeesIt) {
+  EXPECT_EQ((*router)->ReadByte(kControl), kIdle);
+  EXPECT_EQ(daemon.Ptt(), "0");
+  (*router)->WriteByte(kControl, kKeyed);
+  EXPECT_EQ(daemon.Ptt(), "1");
+  EXPECT_EQ((*router)->ReadByte(kControl), kKeyed);
+  (*router)->WriteByte(kControl, kIdle);
+  EXPECT_EQ(daemon.Ptt(), "0");
+  const RouteDescription route = (*router)->Describe(kControl);
+  EXPECT_TRUE(route.answers && route.pttOnly);
+  EXPECT_EQ(route.text, "rigctld " + address);
+  EXPECT_EQ(router->lines.front(), "LPT1 (0x0378): reached through rigctld " + address);
+}
+
+TEST_F(RigctldRoute, UnloadingWhileKeyedUnkeysTheRadio) {
+  (*router)->WriteByte(kControl, kKeyed);
+  ASSERT_EQ(daemon.Ptt(), "1");
+  router->Drop();
+  EXPECT_EQ(daemon.Ptt(), "0");
+}
+
+TEST_F(RigctldRoute, DaemonStoppedWhileKeyedIsSaidToBeLeftKeyedAndIsReachedAgainAfterItsRestart) {
+  (*router)->WriteByte(kControl, kKeyed);
+  daemon.Stop();
+  EXPECT_LT(Timed([&] { (*router)->WriteByte(kControl, kIdle); }), kHang);
+  EXPECT_EQ((*router)->ReadByte(kControl), kKeyed) << "the radio may still be on the air";
+  EXPECT_THAT(router->lines.back(),
+              StartsWith("LPT1 (0x0378): PTT may be left keyed: dropping it through rigctld " +
+                         address + " failed"));
+  EXPECT_THAT(router->lines.back(), HasSubstr("cannot reach rigctld at " + address));
+
+  std::string why;
+  ASSERT_TRUE(daemon.Restart(why)) << why;
+  (*router)->WriteByte(kControl, kIdle);
+  EXPECT_EQ((*router)->ReadByte(kControl), kIdle);
+  (*router)->WriteByte(kControl, kKeyed);
+  EXPECT_EQ(daemon.Ptt(), "1");
+  EXPECT_THAT(router->lines.back(), HasSubstr("answers again through rigctld"));
+}
+
+TEST(SilentRigctld, IsAbsentWithinItsTimeAndKeysNothing) {
+  SilentListener silent;
+  ASSERT_NE(silent.Port(), 0);
+  const std::string address = "127.0.0.1:" + std::to_string(silent.Port());
+  LineRouter router("LPT1=rigctld:" + address, SystemPttLine);
+  uint8_t control = 0;
+  EXPECT_LT(Timed([&] { control = router->ReadByte(kControl); }), kHang);
+  EXPECT_EQ(control, kIdle);
+  EXPECT_EQ(router->Describe(kControl).text,
+            "absent: rigctld at " + address +
+                " did not complete \"t\" (no answer in time; a command has 400 ms)");
+  router->WriteByte(kControl, kKeyed);
+  EXPECT_EQ(router->ReadByte(kControl), kIdle);
+}
+
+TEST(NoRigctld, IsAbsentAndSaysTheConnectionWasRefused) {
+  const uint16_t port = RigctldDaemon::FreePort();
+  LineRouter router("LPT1=rigctld:127.0.0.1:" + std::to_string(port), SystemPttLine);
+  EXPECT_EQ(router->ReadByte(kControl), kIdle);
+  EXPECT_THAT(router->Describe(kControl).text,
+              HasSubstr("cannot reach rigctld at 127.0.0.1:" + std::to_string(port) +
+                        " (Connection refused)"));
+}
+
+TEST(HamlibRoute, KeysTheDummyRadioInThisProcessWithHamlibKeptQuiet) {
+  LineRouter router("LPT1=hamlib:1:/dev/null", SystemPttLine);
+  ::testing::internal::CaptureStderr();
+  router->WriteByte(kControl, kKeyed);
+  EXPECT_EQ(router->ReadByte(kControl), kKeyed);
+  router->WriteByte(kControl, kIdle);
+  EXPECT_EQ(router->ReadByte(kControl), kIdle);
+  router.Drop();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(router.lines.front(), "LPT1 (0x0378): reached through hamlib model 1 on /dev/null");
+}
+
+TEST(HamlibRoute, ReachesARadioBehindRigctldThroughHamlibsNetworkModel) {
+  RigctldDaemon daemon;
+  std::string why;
+  ASSERT_TRUE(daemon.Start(why)) << why;
+  LineRouter router("LPT1=hamlib:2:127.0.0.1:" + std::to_string(daemon.Port()), SystemPttLine);
+  router->WriteByte(kControl, kKeyed);
+  EXPECT_EQ(daemon.Ptt(), "1");
+  router->WriteByte(kControl, kIdle);
+  EXPECT_EQ(daemon.Ptt(), "0");
+}
+
+TEST(HamlibRoute, UnknownModelIsAbsentAndSaysWhy) {
+  LineRouter router("LPT1=hamlib:999999:/dev/null", SystemPttLine);
+  EXPECT_EQ(router->ReadByte(kControl), kIdle);
+  EXPECT_THAT(router->Describe(kControl).text, HasSubstr("hamlib knows no radio model 999999"));
+}
+
+// Hamlib spends seconds on a radio it cannot open: no call waits for it, and the outcome is
+// taken up by a later access.
+TEST(HamlibRoute, SlowOpeningHoldsNoCallAndItsOutcomeIsTakenUpLater) {
+  LineRouter router("LPT1=hamlib:3073:/nonexistent/ttyUSB9", SystemPttLine);
+  EXPECT_LT(Timed([&] { EXPECT_EQ(router->ReadByte(kControl), kIdle); }), kHang);
+  EXPECT_THAT(router->Describe(kControl).text, HasSubstr("takes longer than 700 ms"));
+  std::string text;
+  for (int tries = 0; tries < 10 && text.find("failed (") == std::string::npos; ++tries) {
+    router.Pass(LineRouter::kBackOff);
+    text = router->Describe(kControl).text;
+  }
+  EXPECT_THAT(text, HasSubstr("opening the radio through hamlib model 3073 on "
+                              "/nonexistent/ttyUSB9 failed ("));
+}
+
+}  // namespace
