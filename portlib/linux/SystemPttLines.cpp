@@ -3,9 +3,9 @@
 #include "portlib/Cm108PttLine.h"
 #include "portlib/RigctldPttLine.h"
 #include "portlib/SerialPttLine.h"
+#include "portlib/SystemSerialDevice.h"
 #include "portlib/linux/HamlibPttLine.h"
 #include "portlib/linux/SystemHidDevice.h"
-#include "portlib/linux/SystemSerialDevice.h"
 
 std::unique_ptr<PttLine> SystemPttLine(const RouteSpec& route) {
   switch (route.kind) {

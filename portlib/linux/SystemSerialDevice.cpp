@@ -1,4 +1,4 @@
-#include "portlib/linux/SystemSerialDevice.h"
+#include "portlib/SystemSerialDevice.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

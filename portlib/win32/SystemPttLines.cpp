@@ -2,8 +2,8 @@
 
 #include "portlib/RigctldPttLine.h"
 #include "portlib/SerialPttLine.h"
+#include "portlib/SystemSerialDevice.h"
 #include "portlib/UnavailablePttLine.h"
-#include "portlib/win32/SystemSerialDevice.h"
 
 std::unique_ptr<PttLine> SystemPttLine(const RouteSpec& route) {
   switch (route.kind) {

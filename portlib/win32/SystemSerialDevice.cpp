@@ -1,4 +1,4 @@
-#include "portlib/win32/SystemSerialDevice.h"
+#include "portlib/SystemSerialDevice.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "portlib/linux/SystemSerialDevice.h"
+#include "portlib/SystemSerialDevice.h"
 
 using ::testing::HasSubstr;
 

@@ -2,7 +2,10 @@
 
 #include "portlib/SerialDevice.h"
 
-// Linux's tty calls: the modem lines through TIOCMBIS and TIOCMBIC, one ioctl each.
+// The system's serial device. On Linux the tty calls: the modem lines through TIOCMBIS and
+// TIOCMBIC, one ioctl each. On Windows the serial API: the device opened with CreateFile, both
+// lines held low from the moment it is open (SetCommState), each line then raised or lowered by
+// EscapeCommFunction.
 class SystemSerialDevice : public SerialDevice {
  public:
   bool Open(const std::string& path, Handle& handle, std::string& why) override;
