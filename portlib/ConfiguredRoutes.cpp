@@ -52,7 +52,7 @@ std::unique_ptr<PortRoute> ConfiguredRoutes::MakeRoute(uint16_t base, uint16_t s
   }
   if (route->kind == RouteSpec::Kind::kSimulated) return SimulatedRoute(*route, span);
   return DeviceRouteOver(
-      std::make_unique<PttLineSource>([this, spec = *route] { return makeLine_(spec); }), base,
+      std::make_unique<PttLineSource>([this, routed = *route] { return makeLine_(routed); }), base,
       span, true);
 }
 

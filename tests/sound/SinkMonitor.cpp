@@ -37,16 +37,17 @@ void SinkMonitor::Stop() {
 }
 
 void SinkMonitor::Record(const std::string& server, const std::string& source) {
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<uint32_t>(rate_),
-                            static_cast<uint8_t>(channels_)};
+  const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, static_cast<uint32_t>(rate_),
+                                    static_cast<uint8_t>(channels_)};
   const size_t blockFrames = static_cast<size_t>(rate_) * kBlock.count() / 1000;
   const size_t blockBytes = blockFrames * static_cast<size_t>(channels_) * 2;
   pa_buffer_attr buffer{};
   buffer.maxlength = static_cast<uint32_t>(-1);
   buffer.fragsize = static_cast<uint32_t>(blockBytes);
   int error = 0;
-  pa_simple* stream = pa_simple_new(server.c_str(), "Talmona sink monitor", PA_STREAM_RECORD,
-                                    source.c_str(), "monitor", &spec, nullptr, &buffer, &error);
+  pa_simple* stream =
+      pa_simple_new(server.c_str(), "Talmona sink monitor", PA_STREAM_RECORD, source.c_str(),
+                    "monitor", &sampleFormat, nullptr, &buffer, &error);
   if (stream == nullptr) {
     std::lock_guard lock(mutex_);
     failure_ = std::string("cannot record ") + source + ": " + pa_strerror(error);

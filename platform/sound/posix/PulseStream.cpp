@@ -89,22 +89,22 @@ void PulseStream::Connect() {
 }
 
 void PulseStream::OpenStream(const StreamFormat& format, const std::string& sink) {
-  pa_sample_spec spec{PulseFormat(format.sampleType), static_cast<uint32_t>(format.rate),
-                      static_cast<uint8_t>(std::clamp(format.channels, 0, 255))};
+  pa_sample_spec sampleFormat{PulseFormat(format.sampleType), static_cast<uint32_t>(format.rate),
+                              static_cast<uint8_t>(std::clamp(format.channels, 0, 255))};
   pa_channel_map map{};
-  if (format.channels > static_cast<int>(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec) ||
-      !pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT)) {
+  if (format.channels > static_cast<int>(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&sampleFormat) ||
+      !pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT)) {
     throw SoundError("the sound server refuses " + std::to_string(format.channels) +
-                     " channel(s) of " + pa_sample_format_to_string(spec.format) + " at " +
+                     " channel(s) of " + pa_sample_format_to_string(sampleFormat.format) + " at " +
                      std::to_string(format.rate) + " Hz");
   }
-  stream_.reset(
-      pa_stream_new_with_proplist(context_.get(), kName, &spec, &map, TalmonaProperties().get()));
+  stream_.reset(pa_stream_new_with_proplist(context_.get(), kName, &sampleFormat, &map,
+                                            TalmonaProperties().get()));
   if (!stream_) Fail("cannot make a stream");
   pa_buffer_attr buffer{};
   buffer.maxlength = static_cast<uint32_t>(-1);
   buffer.tlength = static_cast<uint32_t>(
-      pa_usec_to_bytes(std::chrono::microseconds(kBufferTime).count(), &spec));
+      pa_usec_to_bytes(std::chrono::microseconds(kBufferTime).count(), &sampleFormat));
   buffer.prebuf = static_cast<uint32_t>(-1);
   buffer.minreq = static_cast<uint32_t>(-1);
   buffer.fragsize = static_cast<uint32_t>(-1);
