@@ -23,7 +23,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-constexpr uint16_t kTab = 9;
 constexpr uint16_t kF9 = VirtualKey::F1 + 8;
 
 class FormsContractTest : public testing::Test {
@@ -199,11 +198,11 @@ TEST_F(FormsContractTest, TabOrderChainsTheFocusParentByParent) {
   form->UpdateTabOrder();
   Operator::ShowActive(*form);
   inPanelFirst.SetFocus();
-  Operator::Press(kTab);
+  Operator::Press(Operator::kTab);
   EXPECT_TRUE(inPanelSecond.Focused());
-  Operator::Press(kTab);
+  Operator::Press(Operator::kTab);
   EXPECT_TRUE(last.Focused());
-  Operator::Press(kTab, {ShiftKey::Shift});
+  Operator::Press(Operator::kTab, {ShiftKey::Shift});
   EXPECT_TRUE(inPanelSecond.Focused());
 }
 

@@ -14,6 +14,9 @@ class TForm;
 // loop. Each call returns once the handlers it set off have run.
 namespace Operator {
 
+// The Tab key's virtual key code: Tab moves the focus, on every backend its own way.
+inline constexpr uint16_t kTab = 9;
+
 // Shows the form and makes it the active window, which takes the keys.
 void ShowActive(TForm& form);
 // The form's window itself takes the focus, none of its controls.
@@ -41,5 +44,10 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 Point PlaceInForm(TControl& control);
+// Where the form's window, frame and all, is on the screen.
+Point WindowPlace(const TForm& form);
+// The control that has the keyboard focus, none when another program's window or no control
+// of ours has it.
+TControl* FocusedControl();
 
 }  // namespace Operator

@@ -9,35 +9,9 @@
 #include "platform/forms/TEdit.h"
 #include "platform/forms/TForm.h"
 #include "platform/forms/qt/NativeForm.h"
+#include "tests/support/qt/QtKeys.h"
 
 namespace {
-
-Qt::Key QtKeyOf(uint16_t key) {
-  if (key >= VirtualKey::F1 && key <= VirtualKey::F12) {
-    return static_cast<Qt::Key>(Qt::Key_F1 + (key - VirtualKey::F1));
-  }
-  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return static_cast<Qt::Key>(key);
-  switch (key) {
-    case 9:
-      return Qt::Key_Tab;
-    case VirtualKey::Return:
-      return Qt::Key_Return;
-    case VirtualKey::Escape:
-      return Qt::Key_Escape;
-    case VirtualKey::Space:
-      return Qt::Key_Space;
-    default:
-      throw std::invalid_argument("no Qt key for virtual key " + std::to_string(key));
-  }
-}
-
-Qt::KeyboardModifiers ModifiersOf(TShiftState shift) {
-  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-  if (shift.Contains(ShiftKey::Shift)) modifiers |= Qt::ShiftModifier;
-  if (shift.Contains(ShiftKey::Ctrl)) modifiers |= Qt::ControlModifier;
-  if (shift.Contains(ShiftKey::Alt)) modifiers |= Qt::AltModifier;
-  return modifiers;
-}
 
 QWidget* WidgetOf(const TControl& control) { return control.Native().widget; }
 
@@ -58,7 +32,7 @@ void Press(uint16_t key, TShiftState shift) {
   QWidget* target = QApplication::focusWidget();
   if (target == nullptr) target = QApplication::activeWindow();
   if (target == nullptr) throw std::runtime_error("no window takes the key");
-  QTest::keyClick(target, QtKeyOf(key), ModifiersOf(shift));
+  QTest::keyClick(target, QtKeyOf(key), QtModifiersOf(shift));
 }
 
 void Click(TControl& control) {
@@ -93,5 +67,12 @@ Point PlaceInForm(TControl& control) {
   const QPoint place = client->mapFromGlobal(WidgetOf(control)->mapToGlobal(QPoint()));
   return {place.x(), place.y()};
 }
+
+Point WindowPlace(const TForm& form) {
+  const QPoint place = NativeFormOf(form).window->pos();
+  return {place.x(), place.y()};
+}
+
+TControl* FocusedControl() { return ControlOfWidget(QApplication::focusWidget()); }
 
 }  // namespace Operator

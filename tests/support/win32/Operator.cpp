@@ -111,4 +111,12 @@ Point PlaceInForm(TControl& control) {
   return {inForm.x, inForm.y};
 }
 
+Point WindowPlace(const TForm& form) {
+  RECT frame{};
+  ::GetWindowRect(WindowOf(form), &frame);
+  return {frame.left, frame.top};
+}
+
+TControl* FocusedControl() { return ControlOfWindow(::GetFocus()); }
+
 }  // namespace Operator
