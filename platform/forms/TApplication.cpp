@@ -9,6 +9,36 @@
 
 TApplication* Application = nullptr;
 
+TApplication::TApplication(int& argc, char** argv)
+    : TComponent(nullptr),
+      native_(MakeNativeApplication(argc, argv)),
+      ownDialogs_(native_->MakeDialogs()),
+      dialogs_(ownDialogs_.get()) {
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  // The forms' widgets need the backend's application, which goes with the members.
+  DestroyComponents();
+  Application = nullptr;
+}
+
+void TApplication::SetDesktopName(const std::string& name) { native_->SetDesktopName(name); }
+
+void TApplication::Run() {
+  if (MainForm() == nullptr) return;
+  Guard([this] { MainForm()->Show(); });
+  native_->RunLoop();
+  terminating_ = false;
+}
+
+void TApplication::Terminate() {
+  terminating_ = true;
+  native_->EndLoop();
+}
+
+void TApplication::TerminateFromAnyThread() { native_->PostTerminate(); }
+
 void TApplication::AdoptForm(TForm& form) {
   forms_.push_back(&form);
   if (form.OnCreate) Guard([&form] { form.OnCreate(&form); });

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/dialogs/DialogService.h"
+#include "platform/forms/NativeApplication.h"
 #include "platform/forms/TComponent.h"
 
 class TForm;
-struct NativeApplication;
 
 // The application object: its title, its forms, the message loop and the handler of errors
-// that no event handler caught.
+// that no event handler caught. Written once for every GUI backend, over NativeApplication.
 class TApplication : public TComponent {
  public:
   // argc and argv only serve the GUI backend; the program reads no arguments of its own.

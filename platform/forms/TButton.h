@@ -9,7 +9,8 @@ class TButton : public TControl {
 
   void SetCaption(const std::string& caption) override;
 
-  // Clicks the button as the operator would: runs OnClick with the button as sender.
+  // Clicks the button as the operator would: runs OnClick with the button as sender, unless the
+  // button is disabled, when nothing happens.
   void Click();
 
   // The form's default button: Enter clicks it unless another button has the focus.

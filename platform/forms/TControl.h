@@ -10,8 +10,15 @@
 struct NativeControl;
 class TForm;
 
+// Deletes the widget behind a control, whose type only the backend knows.
+struct NativeControlDeleter {
+  void operator()(NativeControl* native) const;
+};
+
 // A visible control: its place in pixels relative to its parent's client area, its caption,
-// and the key event. The widget behind it belongs to the toolkit's backend.
+// and the key event. The widget behind it belongs to the toolkit's backend, which supplies the
+// native calls (the constructor, PlaceNativeOn and the place, state and focus of the widget);
+// the rest is written once, in TControl.cpp.
 class TControl : public TComponent {
  public:
   ~TControl() override;
@@ -63,9 +70,12 @@ class TControl : public TComponent {
   virtual void ParentChanged() {}
 
  private:
+  // Puts the widget into the parent's client area (the application's, for none), at the same
+  // place relative to it, with what it takes from the parent's form.
+  void PlaceNativeOn(TControl* parent);
   void UpdateToolTip();
 
-  std::unique_ptr<NativeControl> native_;
+  std::unique_ptr<NativeControl, NativeControlDeleter> native_;
   TControl* parent_ = nullptr;
   std::vector<TControl*> children_;
   int tabOrder_ = -1;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/forms/TApplication.h"
 #include "platform/forms/TButton.h"
 
-// The parts of a form that are the same on every GUI backend: how key presses are dispatched
-// and which platform keys follow, the keyboard focus order, and the default button.
+// The parts of a form that are the same on every GUI backend: showing and closing, how key
+// presses are dispatched and which platform keys follow, the keyboard focus order, and the
+// default button.
 
 namespace {
 
@@ -39,6 +41,24 @@ TButton* FindDefaultButton(const TControl& parent) {
 }
 
 }  // namespace
+
+TForm::~TForm() {
+  // The controls' widgets live inside the form's window: they go first.
+  DestroyComponents();
+}
+
+void TForm::Show() {
+  if (!Showing()) {
+    if (OnShow) OnShow(this);
+    ShowNative();
+  }
+  BringToFront();
+}
+
+void TForm::Close() {
+  Hide();
+  if (Application->MainForm() == this) Application->Terminate();
+}
 
 uint16_t TForm::DispatchKeyDown(TControl* focused, uint16_t key, TShiftState shift) {
   if (KeyPreview && OnKeyDown) OnKeyDown(this, key, shift);

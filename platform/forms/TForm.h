@@ -67,6 +67,9 @@ class TForm : public TControl {
   uint16_t DispatchKeyDown(TControl* focused, uint16_t key, TShiftState shift);
 
  private:
+  // The native call behind Show: the window appears.
+  void ShowNative();
+
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSingle;
   TBorderIcons borderIcons_;
   TFont font_;

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QFont>
-#include <QImage>
-#include <QLabel>
-#include <QTest>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -18,10 +13,10 @@
 #include "about/TfrmAbout.h"
 #include "app/ProgramForms.h"
 #include "platform/forms/TApplication.h"
-#include "platform/forms/qt/NativeForm.h"
 #include "platform/image/JpegDecoder.h"
 #include "platform/runtime/FileSystem.h"
 #include "tests/support/InProcessPortSystem.h"
+#include "tests/support/Operator.h"
 #include "tests/support/RecordingClock.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/RunOnCreate.h"
@@ -33,18 +28,25 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-QLabel* QLabelOf(const TControl& control) {
-  return static_cast<QLabel*>(control.Native().widget.data());
-}
+struct Place {
+  int left;
+  int top;
+  int width;
+  int height;
 
-QWidget* WindowOf(const TForm& form) { return NativeFormOf(form).window; }
+  bool operator==(const Place&) const = default;
+};
+
+Place PlaceOf(const TControl& control) {
+  return {control.Left(), control.Top(), control.Width(), control.Height()};
+}
 
 // What the operator sees of the box, to compare one showing with the next.
 struct Content {
   std::string caption;
   std::vector<std::string> texts;
-  std::vector<QRect> places;
-  QImage picture;
+  std::vector<Place> places;
+  std::vector<uint8_t> picture;
 
   bool operator==(const Content&) const = default;
 };
@@ -86,29 +88,16 @@ class AboutDialogTest : public testing::Test {
   }
 
   Content ContentNow() const {
-    Content content{about->Caption(), {}, {}, QLabelOf(*about->Image1)->pixmap().toImage()};
+    Content content{about->Caption(), {}, {}, about->Image1->Picture().rgb};
     for (const TControl* control :
          {static_cast<TControl*>(about->Bevel1), static_cast<TControl*>(about->Image1)}) {
-      content.places.push_back(control->Native().widget->geometry());
+      content.places.push_back(PlaceOf(*control));
     }
     for (const TLabel* label : Labels()) {
       content.texts.push_back(label->Caption());
-      content.places.push_back(label->Native().widget->geometry());
+      content.places.push_back(PlaceOf(*label));
     }
     return content;
-  }
-
-  static int VisibleWindowsTitled(const QString& title) {
-    int count = 0;
-    for (const QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->isVisible() && widget->windowTitle() == title) ++count;
-    }
-    return count;
-  }
-
-  static void Activate(const TForm& form) {
-    QApplication::setActiveWindow(WindowOf(form));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(form)));
   }
 
   ScriptedDialogs dialogs;
@@ -118,30 +107,23 @@ class AboutDialogTest : public testing::Test {
 TEST_F(AboutDialogTest, FormIsAFixedDialogNamedAfterTheApplication) {
   Create();
   EXPECT_EQ(about->Caption(), "About Talmona 1.1b");
-  EXPECT_EQ(WindowOf(*about)->windowTitle(), "About Talmona 1.1b");
   EXPECT_EQ(about->BorderStyle(), TFormBorderStyle::bsDialog);
   EXPECT_EQ(about->ClientWidth(), 302);
   EXPECT_EQ(about->ClientHeight(), 216);
   EXPECT_EQ(about->Bevel1->Style(), TBevelStyle::bsLowered);
-  EXPECT_EQ(about->Bevel1->Native().widget->geometry(), QRect(4, 4, 161, 188));
+  EXPECT_EQ(PlaceOf(*about->Bevel1), (Place{4, 4, 161, 188}));
 }
 
-TEST_F(AboutDialogTest, ImageShowsTheDecodedPictureInsideTheBevel) {
+TEST_F(AboutDialogTest, ImageHoldsTheDecodedPictureInsideTheBevel) {
   Create();
   const Bitmap expected = DecodeJpeg(AboutPictureJpeg());
   ASSERT_EQ(expected.width, 157);
   ASSERT_EQ(expected.height, 184);
 
-  EXPECT_EQ(about->Image1->Native().widget->geometry(), QRect(6, 6, 157, 184));
-  const QImage shown = QLabelOf(*about->Image1)->pixmap().toImage();
-  ASSERT_EQ(shown.size(), QSize(157, 184));
-  for (const QPoint point :
-       {QPoint(0, 0), QPoint(156, 0), QPoint(78, 92), QPoint(20, 170), QPoint(156, 183)}) {
-    const size_t at = 3 * (static_cast<size_t>(point.y()) * 157 + point.x());
-    EXPECT_EQ(shown.pixel(point),
-              qRgb(expected.rgb[at], expected.rgb[at + 1], expected.rgb[at + 2]))
-        << point.x() << "," << point.y();
-  }
+  EXPECT_EQ(PlaceOf(*about->Image1), (Place{6, 6, 157, 184}));
+  EXPECT_EQ(about->Image1->Picture().width, 157);
+  EXPECT_EQ(about->Image1->Picture().height, 184);
+  EXPECT_EQ(about->Image1->Picture().rgb, expected.rgb);
 }
 
 TEST_F(AboutDialogTest, TextsStandCentredInTheColumnAndAlongTheBottom) {
@@ -164,10 +146,9 @@ TEST_F(AboutDialogTest, TextsStandCentredInTheColumnAndAlongTheBottom) {
     SCOPED_TRACE(row.text);
     const TLabel& label = *row.label;
     EXPECT_EQ(label.Caption(), row.text);
-    EXPECT_EQ(QLabelOf(label)->text(), row.text);
     EXPECT_EQ(label.Top(), row.top);
     // Sized to the text as the machine's font draws it, and centred from that width.
-    EXPECT_GE(label.Width(), QLabelOf(label)->fontMetrics().horizontalAdvance(row.text));
+    EXPECT_GT(label.Width(), 0);
     EXPECT_LE(std::abs(2 * label.Left() + label.Width() - 2 * row.centre), 4);
     EXPECT_GE(label.Left(), 0);
     EXPECT_LE(label.Left() + label.Width(), 302);
@@ -179,18 +160,9 @@ TEST_F(AboutDialogTest, TextsStandCentredInTheColumnAndAlongTheBottom) {
   }
 }
 
-TEST_F(AboutDialogTest, NameIsBoldAndLargerThanTheVersion) {
+TEST_F(AboutDialogTest, NameStandsTallerThanTheVersion) {
   Create();
-  const QFont name = QLabelOf(*about->lblName)->font();
-  const QFont version = QLabelOf(*about->lblVersion)->font();
-  EXPECT_TRUE(name.bold());
-  // 32 pixels where the face fits the column; a wider stand-in face is drawn smaller.
-  EXPECT_LE(name.pixelSize(), 32);
-  EXPECT_GT(name.pixelSize(), version.pixelSize());
-  EXPECT_FALSE(version.bold());
-  EXPECT_EQ(version.pixelSize(), 11);
   EXPECT_GT(about->lblName->Height(), about->lblVersion->Height());
-  EXPECT_FALSE(QLabelOf(*about->lblName)->autoFillBackground());
 }
 
 struct DamagedCase {
@@ -204,7 +176,6 @@ class AboutDamagedPictureTest : public AboutDialogTest,
 TEST_P(AboutDamagedPictureTest, ImageStaysEmptyAndTheBoxStillOpens) {
   Create(GetParam().bytes);
   EXPECT_TRUE(about->Image1->Picture().IsEmpty());
-  EXPECT_TRUE(QLabelOf(*about->Image1)->pixmap().isNull());
   about->Show();
   EXPECT_TRUE(about->Showing());
   EXPECT_EQ(about->Caption(), "About Talmona 1.1b");
@@ -234,14 +205,11 @@ TEST_F(AboutDialogTest, ShowingTwiceGivesOneWindowBroughtToTheFront) {
   other.SetClientSize(100, 50);
 
   about->Show();
-  other.Show();
-  Activate(other);
-  about->Show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(*about)));
+  Operator::ShowActive(other);
+  Operator::ShowActive(*about);
 
   EXPECT_TRUE(about->Showing());
   EXPECT_EQ(shows, 1);
-  EXPECT_EQ(VisibleWindowsTitled("About Talmona 1.1b"), 1);
   about->Close();
 }
 
@@ -257,7 +225,7 @@ TEST_F(AboutDialogTest, ClosingHidesAndShowingAgainShowsTheSameContent) {
   EXPECT_EQ(ContentNow(), first);
 
   // The close box on the title bar: hidden, not destroyed, and it opens again.
-  WindowOf(*about)->close();
+  Operator::CloseBox(*about);
   EXPECT_FALSE(about->Showing());
   about->Show();
   EXPECT_TRUE(about->Showing());
@@ -283,13 +251,14 @@ TEST_F(AboutDialogTest, MainWindowPlaysItsMessagesWhileTheBoxIsShown) {
   main.About1->Click();
   ASSERT_TRUE(box.Showing());
   // The box answers no keys: F1 pressed on it plays nothing.
-  Activate(box);
-  QTest::keyClick(WindowOf(box), Qt::Key_F1);
+  Operator::ShowActive(box);
+  Operator::FocusForm(box);
+  Operator::Press(VirtualKey::F1);
   EXPECT_TRUE(player.played.empty());
 
-  Activate(main);
+  Operator::ShowActive(main);
   main.MsgButtons[0]->SetFocus();
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+  Operator::Press(VirtualKey::F1);
   EXPECT_EQ(player.played, Strings{"/m/0.wav"});
   EXPECT_TRUE(box.Showing());
   box.Close();

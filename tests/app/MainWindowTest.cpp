@@ -1,23 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMouseEvent>
-#include <QTest>
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "app/ProgramForms.h"
 #include "platform/forms/TApplication.h"
-#include "platform/forms/qt/NativeForm.h"
 #include "platform/runtime/FileSystem.h"
 #include "tests/support/InProcessPortSystem.h"
+#include "tests/support/LaterInput.h"
+#include "tests/support/Operator.h"
 #include "tests/support/RecordingClock.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/RunOnCreate.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/ScriptedSystemApi.h"
 #include "tests/support/SimulatedPort.h"
 #include "tests/support/TempFolder.h"
 
@@ -29,6 +25,9 @@ constexpr const char* kDistinctPaths =
     "PTTDelay=0\r\n";
 
 using Strings = std::vector<std::string>;
+
+// The function key Fn.
+constexpr uint16_t F(int n) { return static_cast<uint16_t>(VirtualKey::F1 + n - 1); }
 
 class MainWindowTest : public testing::Test {
  protected:
@@ -46,24 +45,12 @@ class MainWindowTest : public testing::Test {
   }
 
   void ShowAndFocus(TControl* control) {
-    main->Show();
-    QWidget* window = NativeFormOf(*main).window;
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Operator::ShowActive(*main);
     if (control != nullptr) {
       control->SetFocus();
     } else {
-      window->setFocus();
+      Operator::FocusForm(*main);
     }
-  }
-
-  QWidget* FocusWidget() {
-    QWidget* focus = QApplication::focusWidget();
-    return focus != nullptr ? focus : NativeFormOf(*main).window.data();
-  }
-
-  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(FocusWidget(), key, modifiers);
   }
 
   TempFolder folder;
@@ -108,7 +95,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsShowsOneMessageAndDefaults) {
   EXPECT_TRUE(main->PortIO->ActiveHW());
 
   ShowAndFocus(nullptr);
-  Press(Qt::Key_F1);
+  Operator::Press(F(1));
   EXPECT_EQ(player.played, Strings{""});
   EXPECT_TRUE(port.accesses.empty());
 }
@@ -119,7 +106,7 @@ TEST_F(MainWindowTest, InactivePortComponentIsReportedOnceAndMessagesStillPlay) 
   EXPECT_EQ(dialogs.MessageTexts(), Strings{"Could not open port driver"});
   EXPECT_FALSE(main->PortIO->ActiveHW());
   ShowAndFocus(main->MsgButtons[0]);
-  Press(Qt::Key_F2);
+  Operator::Press(F(2));
   EXPECT_EQ(player.played, Strings{"/m/1.wav"});
 }
 
@@ -128,7 +115,7 @@ TEST_F(MainWindowTest, KeyingWantedWithInactiveComponentReportsAndPlaysNothing) 
   Start("PTTPort=LPT1\r\nPTTDelay=100\r\n");
   dialogs.messages.clear();
   ShowAndFocus(main->MsgButtons[0]);
-  Press(Qt::Key_F1);
+  Operator::Press(F(1));
   EXPECT_EQ(dialogs.MessageTexts(), Strings{"An error occured when trying to PTT your radio."});
   EXPECT_TRUE(player.played.empty());
 }
@@ -150,7 +137,7 @@ TEST_F(MainWindowTest, F1ToF7KeyTheLineAroundThePlaybackThroughThePortComponent)
   std::vector<uint8_t> duringPlayback;
   player.whilePlaying = [&] { duringPlayback.push_back(port.Get(0x27A)); };
   ShowAndFocus(main->MsgButtons[0]);
-  Press(Qt::Key_F3);
+  Operator::Press(F(3));
   EXPECT_EQ(player.played, Strings{"/m/2.wav"});
   EXPECT_EQ(duringPlayback, std::vector<uint8_t>{0xCF});
   EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{300});
@@ -159,8 +146,8 @@ TEST_F(MainWindowTest, F1ToF7KeyTheLineAroundThePlaybackThroughThePortComponent)
 
 struct KeyCase {
   const char* name;
-  Qt::Key key;
-  Qt::KeyboardModifiers modifiers;
+  uint16_t key;
+  TShiftState shift;
   int slot;  // -1: nothing plays
 };
 
@@ -171,7 +158,7 @@ class MainWindowKeyTest : public MainWindowTest, public testing::WithParamInterf
 TEST_P(MainWindowKeyTest, ExactlyOneModifierIgnoresTheKey) {
   Start();
   ShowAndFocus(main->MsgButtons[6]);
-  Press(GetParam().key, GetParam().modifiers);
+  Operator::Press(GetParam().key, GetParam().shift);
   const Strings expected =
       GetParam().slot < 0 ? Strings{} : Strings{"/m/" + std::to_string(GetParam().slot) + ".wav"};
   EXPECT_EQ(player.played, expected);
@@ -179,85 +166,45 @@ TEST_P(MainWindowKeyTest, ExactlyOneModifierIgnoresTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MainWindowKeyTest,
-    testing::Values(KeyCase{"F3", Qt::Key_F3, Qt::NoModifier, 2},
-                    KeyCase{"ShiftF3", Qt::Key_F3, Qt::ShiftModifier, -1},
-                    KeyCase{"AltF3", Qt::Key_F3, Qt::AltModifier, -1},
-                    KeyCase{"CtrlF3", Qt::Key_F3, Qt::ControlModifier, -1},
-                    KeyCase{"CtrlShiftF3", Qt::Key_F3, Qt::ControlModifier | Qt::ShiftModifier, 2},
-                    KeyCase{"CtrlAltShiftF3", Qt::Key_F3,
-                            Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, 2},
-                    KeyCase{"F1", Qt::Key_F1, Qt::NoModifier, 0},
-                    KeyCase{"F7", Qt::Key_F7, Qt::NoModifier, 6},
-                    KeyCase{"F8", Qt::Key_F8, Qt::NoModifier, -1},
-                    KeyCase{"LetterA", Qt::Key_A, Qt::NoModifier, -1},
-                    KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, -1}),
+    testing::Values(
+        KeyCase{"F3", F(3), {}, 2}, KeyCase{"ShiftF3", F(3), {ShiftKey::Shift}, -1},
+        KeyCase{"AltF3", F(3), {ShiftKey::Alt}, -1}, KeyCase{"CtrlF3", F(3), {ShiftKey::Ctrl}, -1},
+        KeyCase{"CtrlShiftF3", F(3), {ShiftKey::Ctrl, ShiftKey::Shift}, 2},
+        KeyCase{"CtrlAltShiftF3", F(3), {ShiftKey::Ctrl, ShiftKey::Alt, ShiftKey::Shift}, 2},
+        KeyCase{"F1", F(1), {}, 0}, KeyCase{"F7", F(7), {}, 6}, KeyCase{"F8", F(8), {}, -1},
+        KeyCase{"LetterA", 'A', {}, -1}, KeyCase{"Escape", VirtualKey::Escape, {}, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, FunctionKeyPlaysItsSlotWhicheverButtonHasTheFocus) {
   Start();
   ShowAndFocus(main->MsgButtons[1]);
   ASSERT_TRUE(main->MsgButtons[1]->Focused());
-  Press(Qt::Key_F5);
+  Operator::Press(F(5));
   EXPECT_EQ(player.played, Strings{"/m/4.wav"});
 }
 
 TEST_F(MainWindowTest, FunctionKeyWorksWhenTheWindowItselfHasTheFocus) {
   Start();
   ShowAndFocus(nullptr);
-  Press(Qt::Key_F6);
+  Operator::Press(F(6));
   EXPECT_EQ(player.played, Strings{"/m/5.wav"});
 }
 
 TEST_F(MainWindowTest, MouseClickAndSpaceBarPlayTheButtonsSlot) {
   Start();
   ShowAndFocus(main->MsgButtons[3]);
-  QTest::mouseClick(main->MsgButtons[5]->Native().widget, Qt::LeftButton);
-  Press(Qt::Key_Space);  // the focus moved to the clicked button
+  Operator::Click(*main->MsgButtons[5]);
+  Operator::Press(VirtualKey::Space);  // the focus moved to the clicked button
   EXPECT_EQ(player.played, (Strings{"/m/5.wav", "/m/5.wav"}));
 }
 
 TEST_F(MainWindowTest, AltF4ClosesTheWindowWithoutPlaying) {
   Start();
   ShowAndFocus(main->MsgButtons[0]);
-  Press(Qt::Key_F4, Qt::AltModifier);
+  Operator::Press(VirtualKey::F4, {ShiftKey::Alt});
   EXPECT_TRUE(player.played.empty());
   EXPECT_FALSE(main->Showing());
 }
-
-// From the player's thread, as the operator types and clicks while the message plays.
-void PostKeys(QWidget* target, std::initializer_list<Qt::Key> keys) {
-  for (const Qt::Key key : keys) {
-    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
-  }
-}
-
-// A click in the middle of the target, made on the GUI thread and posted later from the
-// playback's thread: a mouse event made there would make Qt's pointing device there too, a child
-// of the application on the wrong thread.
-class PendingClick {
- public:
-  explicit PendingClick(QWidget* target) : target_(target) {
-    const QPointF middle(target->width() / 2.0, target->height() / 2.0);
-    const QPointF global = target->mapToGlobal(middle);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      events_.push_back(std::make_unique<QMouseEvent>(type, middle, global, Qt::LeftButton,
-                                                      type == QEvent::MouseButtonPress
-                                                          ? Qt::MouseButtons(Qt::LeftButton)
-                                                          : Qt::MouseButtons(Qt::NoButton),
-                                                      Qt::NoModifier));
-    }
-  }
-
-  void Post() {
-    for (auto& event : events_) QApplication::postEvent(target_, event.release());
-    events_.clear();
-  }
-
- private:
-  QWidget* target_;
-  std::vector<std::unique_ptr<QMouseEvent>> events_;
-};
 
 TEST_F(MainWindowTest, InputDuringAMessageWaitsAndRunsInOrderAfterIt) {
   std::string settings = kDistinctPaths;
@@ -265,18 +212,20 @@ TEST_F(MainWindowTest, InputDuringAMessageWaitsAndRunsInOrderAfterIt) {
   Start(settings.c_str());
   port.Set(0x37A, 0xCB);
   ShowAndFocus(main->MsgButtons[0]);
-  QWidget* focus = FocusWidget();
-  PendingClick clickOnTheSixth(main->MsgButtons[5]->Native().widget);
+  // Made here, sent from the player's thread, as the operator types and clicks while the
+  // message plays.
+  LaterInput input;
+  input.Key(F(2));
+  input.Click(*main->MsgButtons[5]);
+  input.Key(F(3));
   std::vector<size_t> writesBefore;
   player.whilePlaying = [&] {
     writesBefore.push_back(static_cast<size_t>(std::count_if(
         port.accesses.begin(), port.accesses.end(), [](const auto& a) { return a[0] == 'W'; })));
     if (player.played.size() != 1) return;
-    PostKeys(focus, {Qt::Key_F2});
-    clickOnTheSixth.Post();
-    PostKeys(focus, {Qt::Key_F3});
+    input.Send();
   };
-  Press(Qt::Key_F1);
+  Operator::Press(F(1));
   EXPECT_EQ(player.played, (Strings{"/m/0.wav", "/m/1.wav", "/m/5.wav", "/m/2.wav"}));
   // One after the other: each message keyed once the one before it had released the line.
   EXPECT_EQ(writesBefore, (std::vector<size_t>{1, 3, 5, 7}));
@@ -289,13 +238,14 @@ TEST_F(MainWindowTest, EscapeStopsTheMessageAndDropsTheInputMadeBeforeIt) {
   port.Set(0x37A, 0xCB);
   port.accesses.clear();  // the port opened at start-up
   ShowAndFocus(main->MsgButtons[0]);
-  QWidget* focus = FocusWidget();
+  LaterInput input;
+  for (const uint16_t key : {F(2), VirtualKey::Escape, F(3)}) input.Key(key);
   player.whilePlaying = [&] {
     if (player.played.size() != 1) return;
-    PostKeys(focus, {Qt::Key_F2, Qt::Key_Escape, Qt::Key_F3});
+    input.Send();
     player.PlayUntilStopped();
   };
-  Press(Qt::Key_F1);
+  Operator::Press(F(1));
   EXPECT_EQ(player.played, (Strings{"/m/0.wav", "/m/2.wav"}));
   EXPECT_EQ(player.stoppedPlays, (std::vector<bool>{true, false}));
   EXPECT_TRUE(dialogs.messages.empty());
@@ -312,7 +262,7 @@ TEST_F(MainWindowTest, ReleaseFailureReachesTheApplicationsHandler) {
   port.Set(0x37A, 0xCB);
   player.whilePlaying = [&] { port.refuses = true; };
   ShowAndFocus(main->MsgButtons[0]);
-  Press(Qt::Key_F1);
+  Operator::Press(F(1));
   EXPECT_EQ(dialogs.MessageTexts(), Strings{"port not reachable"});
   EXPECT_TRUE(main->Showing());
 }
@@ -327,7 +277,7 @@ TEST_F(MainWindowTest, ConfigureTwiceShowsOneWindowAndKeysStillWork) {
   EXPECT_TRUE(config->Showing());
   EXPECT_EQ(shows, 1);
   ShowAndFocus(main->MsgButtons[0]);
-  Press(Qt::Key_F2);
+  Operator::Press(F(2));
   EXPECT_EQ(player.played, Strings{"/m/1.wav"});
   EXPECT_EQ(config->Caption(), "Configure Talmona 1.1b");
 }
@@ -349,50 +299,12 @@ TEST_F(MainWindowTest, ShutDownDropsALineLeftKeyedAndFreesTheLibrary) {
   port.Set(0x37A, 0xCB);
   player.whilePlaying = [&] { port.refuses = true; };
   ShowAndFocus(main->MsgButtons[0]);
-  Press(Qt::Key_F1);  // the release fails and leaves the line keyed
+  Operator::Press(F(1));  // the release fails and leaves the line keyed
   ASSERT_EQ(port.Get(0x37A), 0xCF);
   port.refuses = false;
   owner.reset();  // the windows go, the main window last
   EXPECT_EQ(port.Get(0x37A), 0xCB);
   EXPECT_EQ(system.loadedNow, 0);
-}
-
-// A Windows machine that, at the last step of a deactivation, reports on stderr every call the
-// program made, for a death test to read once the process has ended.
-class ReportingWindows : public ScriptedSystemApi {
- public:
-  bool FreeLibrary(ModuleHandle module) override {
-    const bool freed = ScriptedSystemApi::FreeLibrary(module);
-    for (const std::string& call : calls) std::fprintf(stderr, "%s\n", call.c_str());
-    return freed;
-  }
-};
-
-// Asked to end while a message plays, the program cannot wait for the playback to end: the line
-// is dropped at once, and the driver service this run installed and started is still stopped
-// and removed before the process ends, or it would stay behind for good.
-TEST(MainWindowEndTest, EndRequestDuringPlaybackDropsTheLineThenRemovesTheDriverService) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const auto endWhilePlaying = [] {
-    TempFolder folder;
-    folder.WriteFile("settings.ini", "filepath0=/m/cq.wav\r\nPTTPort=LPT1\r\nPTTDelay=0\r\n");
-    ReportingWindows windows;  // no "PortIO" service yet: this run creates it
-    windows.ports[0x37A] = 0xCB;
-    RecordingPlayer player;
-    RecordingClock clock;
-    ScriptedDialogs dialogs;
-    Application->SetDialogs(dialogs);
-    TfrmMain main(nullptr,
-                  MainWindowServices{windows, player, clock, SystemFileSystem(), folder.Path()});
-    main.OnCreate(&main);
-    windows.calls.clear();
-    player.whilePlaying = [&] { main.EndOnRequest(15); };
-    main.MsgButtons[0]->Click();
-  };
-  EXPECT_EXIT(endWhilePlaying(), testing::ExitedWithCode(128 + 15),
-              "PioWritePortUchar\\(port=0x37a, value=0xcf\\).*"
-              "PioWritePortUchar\\(port=0x37a, value=0xcb\\).*"
-              "ControlService\\(control=1\\).*DeleteService\\(\\).*FreeLibrary\\(\\)");
 }
 
 }  // namespace

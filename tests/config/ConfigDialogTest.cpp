@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTest>
 #include <array>
 #include <memory>
 #include <string>
@@ -9,9 +7,9 @@
 
 #include "app/ProgramForms.h"
 #include "platform/forms/TApplication.h"
-#include "platform/forms/qt/NativeForm.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/InProcessPortSystem.h"
+#include "tests/support/Operator.h"
 #include "tests/support/RecordingClock.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/RunOnCreate.h"
@@ -76,12 +74,8 @@ class ConfigDialogTest : public testing::Test {
 
   void ShowActive() {
     Configure();
-    QWidget* window = NativeFormOf(*config).window;
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Operator::ShowActive(*config);
   }
-
-  void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
   SlotTexts DialogCaptions() const {
     SlotTexts captions;
@@ -126,7 +120,7 @@ TEST_F(ConfigDialogTest, FormAndFixedControlsHaveTheirPlacesTextsAndStates) {
   EXPECT_EQ(config->BorderStyle(), TFormBorderStyle::bsDialog);
   EXPECT_EQ(config->ClientWidth(), 405);
   EXPECT_EQ(config->ClientHeight(), 423);
-  EXPECT_EQ(NativeFormOf(*config).window->pos(), QPoint(368, 151));
+  EXPECT_EQ(Operator::WindowPlace(*config), (Operator::Point{368, 151}));
   EXPECT_EQ(config->Font().name, "MS Sans Serif");
   EXPECT_EQ(config->Font().height, -11);
   EXPECT_FALSE(config->Showing());
@@ -225,8 +219,8 @@ TEST_F(ConfigDialogTest, TabWalksSaveCancelThePttPanelThenTheRowsInOrder) {
   config->btnSave->SetFocus();
   std::vector<TControl*> walked{config->btnSave};
   for (size_t step = 1; step < expected.size(); ++step) {
-    Press(Qt::Key_Tab);
-    walked.push_back(ControlOfWidget(QApplication::focusWidget()));
+    Operator::Press(Operator::kTab);
+    walked.push_back(Operator::FocusedControl());
   }
   EXPECT_EQ(walked, expected);
 }
@@ -311,7 +305,7 @@ TEST_F(ConfigDialogTest, PttSwitchEnablesPortsAndDelayAndLeavesTheRestAlone) {
   EXPECT_EQ(state(), (std::array{true, true, true, true, true}));
   config->chkPTTEnable->SetChecked(false);
   EXPECT_EQ(state(), (std::array{false, false, false, true, true}));
-  QTest::mouseClick(config->chkPTTEnable->Native().widget, Qt::LeftButton);
+  Operator::Click(*config->chkPTTEnable);
   EXPECT_EQ(state(), (std::array{true, true, true, true, true}));
 }
 
@@ -618,7 +612,7 @@ TEST_P(ConfigHideTest, ConfigureWhileShownKeepsEditsAndHidingDiscardsThem) {
   if (GetParam() == HideBy::Cancel) {
     config->BitBtn1->Click();
   } else {
-    NativeFormOf(*config).window->close();
+    Operator::CloseBox(*config);
   }
   EXPECT_FALSE(config->Showing());
   EXPECT_EQ(SettingsFile(), before);
@@ -643,9 +637,8 @@ TEST_F(ConfigDialogTest, EnterInTheDelayBoxSavesWhatWasTyped) {
   Start();
   ShowActive();
   config->EditPTTDelay->SetFocus();
-  QTest::keyClick(config->EditPTTDelay->Native().widget, Qt::Key_End);
-  QTest::keyClicks(config->EditPTTDelay->Native().widget, "05");
-  Press(Qt::Key_Return);
+  Operator::TypeAtEnd(*config->EditPTTDelay, "05");
+  Operator::Press(VirtualKey::Return);
   EXPECT_FALSE(config->Showing());
   EXPECT_TRUE(SettingsFile().ends_with("\r\nPTTDelay=12005\r\n"));
   EXPECT_EQ(main->PTTSetup.Delay, 12005);
@@ -657,11 +650,11 @@ TEST_F(ConfigDialogTest, EnterClicksTheFocusedButtonInsteadOfSave) {
   ShowActive();
   dialogs.fileAnswers = {std::nullopt};
   config->PathButtons[0]->SetFocus();
-  Press(Qt::Key_Return);
+  Operator::Press(VirtualKey::Return);
   EXPECT_EQ(dialogs.fileStarts.size(), 1u);
   EXPECT_TRUE(config->Showing());
   config->BitBtn1->SetFocus();
-  Press(Qt::Key_Return);
+  Operator::Press(VirtualKey::Return);
   EXPECT_FALSE(config->Showing());
   EXPECT_EQ(SettingsFile(), before);
 }
@@ -673,7 +666,7 @@ TEST_F(ConfigDialogTest, EscapeDoesNothing) {
   for (TControl* focus :
        std::vector<TControl*>{config->EditPTTDelay, config->BitBtn1, config->btnSave}) {
     focus->SetFocus();
-    Press(Qt::Key_Escape);
+    Operator::Press(VirtualKey::Escape);
   }
   EXPECT_TRUE(config->Showing());
   EXPECT_EQ(SettingsFile(), before);

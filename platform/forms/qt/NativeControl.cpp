@@ -2,6 +2,8 @@
 
 #include <QVariant>
 
+#include "platform/forms/TControl.h"
+
 namespace {
 constexpr const char* kControlProperty = "talmonaControl";
 }
@@ -9,6 +11,8 @@ constexpr const char* kControlProperty = "talmonaControl";
 NativeControl::NativeControl(QWidget* widget) : widget(widget) {}
 
 NativeControl::~NativeControl() { delete widget.data(); }
+
+void NativeControlDeleter::operator()(NativeControl* native) const { delete native; }
 
 void LinkWidget(QWidget* widget, TControl* control) {
   widget->setProperty(kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(control)));

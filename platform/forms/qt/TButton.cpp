@@ -27,7 +27,3 @@ void TButton::SetCaption(const std::string& caption) {
   TControl::SetCaption(caption);
   static_cast<QPushButton*>(Native().widget.data())->setText(ToQString(caption));
 }
-
-void TButton::Click() {
-  if (OnClick) OnClick(this);
-}

@@ -44,11 +44,6 @@ TForm::TForm(TComponent* owner) : TControl(owner, MakeNativeForm(*this)) {
   SetFont(font_);
 }
 
-TForm::~TForm() {
-  // The controls' widgets live inside the window: they go first.
-  DestroyComponents();
-}
-
 void TForm::SetCaption(const std::string& caption) {
   TControl::SetCaption(caption);
   NativeFormOf(*this).window->setWindowTitle(ToQString(caption));
@@ -78,20 +73,9 @@ void TForm::SetFont(const TFont& font) {
   Native().widget->setFont(ToQFont(font));
 }
 
-void TForm::Show() {
-  if (!Showing()) {
-    if (OnShow) OnShow(this);
-    NativeFormOf(*this).window->show();
-  }
-  BringToFront();
-}
+void TForm::ShowNative() { NativeFormOf(*this).window->show(); }
 
 void TForm::Hide() { NativeFormOf(*this).window->hide(); }
-
-void TForm::Close() {
-  Hide();
-  if (Application->MainForm() == this) Application->Terminate();
-}
 
 void TForm::BringToFront() {
   FormWindow* window = NativeFormOf(*this).window;

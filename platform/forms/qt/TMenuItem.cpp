@@ -18,7 +18,3 @@ void TMenuItem::SetCaption(const std::string& caption) {
   caption_ = caption;
   native_->action->setText(ToQString(caption));
 }
-
-void TMenuItem::Click() {
-  if (OnClick) OnClick(this);
-}

@@ -21,6 +21,8 @@ NativeControl::~NativeControl() {
   ::DestroyWindow(hwnd);
 }
 
+void NativeControlDeleter::operator()(NativeControl* native) const { delete native; }
+
 RECT NativeControl::Bounds() const {
   RECT bounds{};
   ::GetWindowRect(hwnd, &bounds);

@@ -23,7 +23,3 @@ void TButton::SetCaption(const std::string& caption) {
   TControl::SetCaption(caption);
   SetWindowTextUtf8(Native().hwnd, caption);
 }
-
-void TButton::Click() {
-  if (OnClick) OnClick(this);
-}

@@ -1,26 +1,18 @@
 #include "platform/forms/TControl.h"
 
-#include <algorithm>
-
 #include "platform/forms/TForm.h"
 #include "platform/forms/win32/NativeForm.h"
 #include "platform/forms/win32/ToolTips.h"
 #include "platform/forms/win32/WindowClasses.h"
 
+// The native calls of a control on Windows API windows.
+
 TControl::TControl(TComponent* owner, std::unique_ptr<NativeControl> native)
-    : TComponent(owner), native_(std::move(native)) {
+    : TComponent(owner), native_(native.release()) {
   native_->control = this;
 }
 
-TControl::~TControl() {
-  if (parent_ != nullptr) std::erase(parent_->children_, this);
-  for (TControl* child : children_) child->parent_ = nullptr;
-}
-
-void TControl::SetParent(TControl* parent) {
-  if (parent_ != nullptr) std::erase(parent_->children_, this);
-  parent_ = parent;
-  if (parent != nullptr) parent->children_.push_back(this);
+void TControl::PlaceNativeOn(TControl* parent) {
   const RECT bounds = native_->Bounds();
   ::SetParent(native_->hwnd,
               parent != nullptr ? parent->Native().ClientWindow() : ApplicationWindow::Handle());
@@ -29,7 +21,6 @@ void TControl::SetParent(TControl* parent) {
   TForm* form = ParentForm();
   if (form != nullptr) ApplyFont(*this, NativeFormOf(*form).font.Handle());
   UpdateToolTip();
-  ParentChanged();
 }
 
 int TControl::Left() const { return native_->Bounds().left; }
@@ -42,10 +33,6 @@ int TControl::Height() const {
   const RECT bounds = native_->Bounds();
   return bounds.bottom - bounds.top;
 }
-void TControl::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
-void TControl::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
-void TControl::SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
-void TControl::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   native_->SetBounds(left, top, width, height);

@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/forms/TApplication.h"
 #include "platform/forms/win32/FocusChain.h"
 #include "platform/forms/win32/NativeForm.h"
 #include "platform/forms/win32/ToolTips.h"
@@ -114,11 +113,6 @@ TForm::TForm(TComponent* owner) : TControl(owner, std::make_unique<NativeForm>(*
   SetFont(font_);
 }
 
-TForm::~TForm() {
-  // The controls' windows live inside the form's window: they go first.
-  DestroyComponents();
-}
-
 void TForm::SetCaption(const std::string& caption) {
   TControl::SetCaption(caption);
   SetWindowTextUtf8(Native().hwnd, caption);
@@ -154,20 +148,9 @@ void TForm::SetFont(const TFont& font) {
   NativeFormOf(*this).font = std::move(made);
 }
 
-void TForm::Show() {
-  if (!Showing()) {
-    if (OnShow) OnShow(this);
-    ::ShowWindow(Native().hwnd, SW_SHOW);
-  }
-  BringToFront();
-}
+void TForm::ShowNative() { ::ShowWindow(Native().hwnd, SW_SHOW); }
 
 void TForm::Hide() { ::ShowWindow(Native().hwnd, SW_HIDE); }
-
-void TForm::Close() {
-  Hide();
-  if (Application->MainForm() == this) Application->Terminate();
-}
 
 void TForm::BringToFront() {
   const HWND window = Native().hwnd;

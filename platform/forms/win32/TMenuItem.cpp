@@ -42,7 +42,3 @@ void TMenuItem::SetCaption(const std::string& caption) {
   // A first entry gives the bar its height.
   native_->form->ApplyClientSize();
 }
-
-void TMenuItem::Click() {
-  if (OnClick) OnClick(this);
-}

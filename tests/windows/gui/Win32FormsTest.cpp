@@ -1,16 +1,15 @@
-// The form toolkit on real Windows controls (under Wine on the build machines): geometry, clicks,
-// errors reaching the dialog service, keys through the message loop, and the controls' states.
+// What the form toolkit does only on real Windows controls (under Wine on the build machines):
+// the menu bar, the message loop's held keys, the ANSI code page, tooltips and the system's
+// boxes. What it does on every backend is in tests/forms/FormsContractTest.cpp.
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -18,14 +17,11 @@
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TBusyWait.h"
 #include "platform/forms/TButton.h"
-#include "platform/forms/TCheckBox.h"
 #include "platform/forms/TEdit.h"
 #include "platform/forms/TForm.h"
-#include "platform/forms/TLabel.h"
 #include "platform/forms/TMainMenu.h"
 #include "platform/forms/TMenuItem.h"
 #include "platform/forms/TPanel.h"
-#include "platform/forms/TRadioButton.h"
 #include "platform/forms/win32/NativeControl.h"
 #include "platform/forms/win32/NativeForm.h"
 #include "platform/forms/win32/WideText.h"
@@ -98,33 +94,6 @@ TEST_F(Win32FormTest, ClientAreaHasTheSizeAskedForBelowTheMenuBar) {
   EXPECT_GE(window.bottom - window.top, 49 + ::GetSystemMetrics(SM_CYMENU));
 }
 
-TEST_F(Win32FormTest, ControlsArePlacedRelativeToTheirParentsClientArea) {
-  EXPECT_EQ(buttons[2]->Left(), 103);
-  EXPECT_EQ(buttons[2]->Top(), 8);
-  EXPECT_EQ(buttons[2]->Width(), 41);
-  EXPECT_EQ(buttons[2]->Height(), 25);
-  RECT onScreen{};
-  ::GetWindowRect(WindowOf(*buttons[2]), &onScreen);
-  POINT inForm{onScreen.left, onScreen.top};
-  ::ScreenToClient(WindowOf(*form), &inForm);
-  EXPECT_EQ(inForm.x, 4 + 103);
-  EXPECT_EQ(inForm.y, 4 + 8);
-}
-
-TEST_F(Win32FormTest, ButtonClickRunsItsOnClick) {
-  ::SendMessageW(WindowOf(*buttons[1]), BM_CLICK, 0, 0);
-  EXPECT_EQ(clicked, std::vector<int>{1});
-}
-
-TEST_F(Win32FormTest, ErrorInAHandlerReachesTheDialogServiceAndTheProgramGoesOn) {
-  buttons[0]->OnClick = [](TObject*) { throw std::runtime_error("The port is busy."); };
-  ::SendMessageW(WindowOf(*buttons[0]), BM_CLICK, 0, 0);
-  ::SendMessageW(WindowOf(*buttons[1]), BM_CLICK, 0, 0);
-  EXPECT_EQ(dialogs->messages,
-            (std::vector<ScriptedDialogs::Message>{{MessageKind::Error, "The port is busy."}}));
-  EXPECT_EQ(clicked, std::vector<int>{1});
-}
-
 TEST_F(Win32FormTest, MenuCommandRunsTheEntrysOnClick) {
   int chosen = 0;
   configure->OnClick = [&](TObject* sender) {
@@ -134,22 +103,6 @@ TEST_F(Win32FormTest, MenuCommandRunsTheEntrysOnClick) {
   const UINT command = ::GetMenuItemID(::GetMenu(WindowOf(*form)), 0);
   ::SendMessageW(WindowOf(*form), WM_COMMAND, MAKEWPARAM(command, 0), 0);
   EXPECT_EQ(chosen, 1);
-}
-
-TEST_F(Win32FormTest, FunctionKeyOnAFocusedButtonReachesTheFormThroughTheMessageLoop) {
-  form->KeyPreview = true;
-  std::vector<uint16_t> keys;
-  TObject* sender = nullptr;
-  form->OnKeyDown = [&](TObject* from, uint16_t& key, TShiftState) {
-    keys.push_back(key);
-    sender = from;
-  };
-  buttons[1]->SetFocus();
-  PostKey(*buttons[1], WM_KEYDOWN, VK_F3);
-  RunPostedMessages();
-  EXPECT_EQ(keys, std::vector<uint16_t>{VK_F3});
-  EXPECT_EQ(sender, form.get());
-  EXPECT_TRUE(clicked.empty());
 }
 
 // Keys made while busy work waits reach the form once the work is over, in order, but for those
@@ -177,19 +130,8 @@ TEST_F(Win32FormTest, BusyWorkHoldsTheKeysMadeMeanwhileAndEscapeDropsThoseBefore
   EXPECT_EQ(keys, std::vector<uint16_t>{VK_F3});
 }
 
-TEST_F(Win32FormTest, EnterClicksTheFocusedButton) {
-  buttons[2]->SetFocus();
-  PostKey(*buttons[2], WM_KEYDOWN, VK_RETURN);
-  RunPostedMessages();
-  EXPECT_EQ(clicked, std::vector<int>{2});
-}
-
-TEST_F(Win32FormTest, TabAndShiftTabMoveTheFocusInTabOrder) {
-  buttons[0]->SetFocus();
-  PostKey(*buttons[0], WM_KEYDOWN, VK_TAB);
-  RunPostedMessages();
-  EXPECT_TRUE(buttons[1]->Focused());
-  // Backwards from the first control goes round to the last.
+// Backwards from the first control goes round to the last, as Windows' dialogs do.
+TEST_F(Win32FormTest, ShiftTabFromTheFirstControlGoesRoundToTheLast) {
   buttons[0]->SetFocus();
   HoldShift(true);
   PostKey(*buttons[0], WM_KEYDOWN, VK_TAB);
@@ -198,60 +140,8 @@ TEST_F(Win32FormTest, TabAndShiftTabMoveTheFocusInTabOrder) {
   EXPECT_TRUE(buttons[2]->Focused());
 }
 
-TEST_F(Win32FormTest, AltF4AndTheCloseBoxHideASecondaryForm) {
-  PostKey(*buttons[0], WM_SYSKEYDOWN, VK_F4, 1 << 29);
-  RunPostedMessages();
-  EXPECT_FALSE(form->Showing());
-  form->Show();
-  ::SendMessageW(WindowOf(*form), WM_CLOSE, 0, 0);
-  EXPECT_FALSE(form->Showing());
-}
-
-TEST_F(Win32FormTest, CheckBoxRunsOnClickOnEveryChangeOfState) {
-  TCheckBox& box = form->Create<TCheckBox>();
-  box.SetBounds(160, 8, 80, 17);
-  box.SetParent(panel);
-  int clicks = 0;
-  box.OnClick = [&](TObject*) { ++clicks; };
-  box.SetChecked(true);
-  box.SetChecked(true);
-  EXPECT_EQ(clicks, 1);
-  box.SetChecked(false);
-  EXPECT_EQ(clicks, 2);
-  ::SendMessageW(WindowOf(box), BM_CLICK, 0, 0);
-  EXPECT_EQ(clicks, 3);
-  EXPECT_TRUE(box.Checked());
-}
-
-TEST_F(Win32FormTest, RadioButtonsExcludeEachOtherOnTheirParentOnly) {
-  TPanel& other = form->Create<TPanel>();
-  other.SetParent(form.get());
-  std::vector<TRadioButton*> radios;
-  for (TPanel* parent : {panel, panel, panel, &other}) {
-    TRadioButton& radio = form->Create<TRadioButton>();
-    radio.SetBounds(160, 4 + 12 * static_cast<int>(radios.size()), 60, 12);
-    radio.SetParent(parent);
-    radios.push_back(&radio);
-  }
-  int clicksOfThird = 0;
-  radios[2]->OnClick = [&](TObject*) { ++clicksOfThird; };
-  radios[3]->SetChecked(true);
-  radios[0]->SetChecked(true);
-  radios[1]->SetChecked(true);
-  EXPECT_FALSE(radios[0]->Checked());
-  EXPECT_TRUE(radios[1]->Checked());
-  EXPECT_TRUE(radios[3]->Checked());
-  // Only checking another one unchecks a radio button.
-  radios[1]->SetChecked(false);
-  EXPECT_TRUE(radios[1]->Checked());
-  ::SendMessageW(WindowOf(*radios[2]), BM_CLICK, 0, 0);
-  EXPECT_TRUE(radios[2]->Checked());
-  EXPECT_FALSE(radios[1]->Checked());
-  EXPECT_TRUE(radios[3]->Checked());
-  EXPECT_EQ(clicksOfThird, 1);
-}
-
-TEST_F(Win32FormTest, EditKeepsItsBytesUntilTheOperatorEditsIt) {
+// The program's text is in the ANSI code page on Windows: what it shows, it reads back so.
+TEST_F(Win32FormTest, EditShowsAndReadsTextInTheAnsiCodePage) {
   TEdit& edit = form->Create<TEdit>();
   edit.SetBounds(160, 8, 120, TEdit::kDefaultHeight);
   edit.SetParent(panel);
@@ -272,55 +162,6 @@ TEST_F(Win32FormTest, EditKeepsItsBytesUntilTheOperatorEditsIt) {
   EXPECT_EQ(edit.Text(),
             "Gr\xFC\xDF"
             "e!");
-}
-
-void PutOnTheClipboard(const std::wstring& text) {
-  ASSERT_TRUE(::OpenClipboard(nullptr));
-  ::EmptyClipboard();
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-  std::memcpy(::GlobalLock(memory), text.c_str(), bytes);
-  ::GlobalUnlock(memory);
-  ::SetClipboardData(CF_UNICODETEXT, memory);
-  ::CloseClipboard();
-}
-
-// The native single-line edit keeps the first line of what is pasted into it, wherever it goes.
-TEST_F(Win32FormTest, EditKeepsTheFirstLineOfPastedText) {
-  struct Case {
-    const char* name;
-    const char* before;
-    int cursor;
-    const wchar_t* pasted;
-    const char* after;
-  };
-  const Case cases[] = {
-      {"LF", "", 0, L"C:\\m\\cq.wav\nPTTPort=None", "C:\\m\\cq.wav"},
-      {"CR LF", "", 0, L"C:\\m\\cq.wav\r\n", "C:\\m\\cq.wav"},
-      {"lone CR", "", 0, L"C:\\m\\cq.wav\rfilepathA=", "C:\\m\\cq.wav"},
-      {"into the middle", "C:\\m\\.wav", 5, L"cq\r\nrest", "C:\\m\\cq.wav"},
-  };
-  TEdit& edit = form->Create<TEdit>();
-  edit.SetBounds(160, 8, 120, TEdit::kDefaultHeight);
-  edit.SetParent(panel);
-  for (const Case& c : cases) {
-    edit.SetText(c.before);
-    ::SendMessageW(WindowOf(edit), EM_SETSEL, c.cursor, c.cursor);
-    PutOnTheClipboard(c.pasted);
-    ::SendMessageW(WindowOf(edit), WM_PASTE, 0, 0);
-    EXPECT_EQ(edit.Text(), c.after) << c.name;
-  }
-}
-
-TEST_F(Win32FormTest, LabelTakesTheSizeOfItsText) {
-  TLabel& label = form->Create<TLabel>();
-  label.SetCaption("Port");
-  label.SetParent(form.get());
-  const int shortWidth = label.Width();
-  EXPECT_GT(shortWidth, 0);
-  EXPECT_GT(label.Height(), 0);
-  label.SetCaption("Port address and delay");
-  EXPECT_GT(label.Width(), shortWidth);
 }
 
 TEST_F(Win32FormTest, HintShowsInTheFormsTooltipWhileShowHintIsOn) {

@@ -1,0 +1,29 @@
+// What the form toolkit does only on its Qt backend; what it does on every backend is in
+// FormsContractTest.cpp.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/forms/qt/QtDialogService.h"
+
+namespace {
+
+TEST(QtDialogServiceTest, InputBoxKeepsTheFirstLineOfPastedText) {
+  QTimer::singleShot(0, [] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    auto* edit = box->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText("TU 73\r\nPTTPort=None");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  EXPECT_EQ(QtDialogService().InputBox("Button description", "Description:", "CQ"), "TU 73");
+}
+
+}  // namespace

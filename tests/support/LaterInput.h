@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class TControl;
+
+// Input the operator makes while the GUI thread is busy, a message playing, say: noted on the
+// GUI thread, sent from any thread (the playback's), and taken by the GUI thread once it reads
+// its input again. qt/LaterInput.cpp posts Qt events, win32/LaterInput.cpp window messages.
+class LaterInput {
+ public:
+  LaterInput();
+  ~LaterInput();
+  LaterInput(const LaterInput&) = delete;
+  LaterInput& operator=(const LaterInput&) = delete;
+
+  // A key pressed and released where the keyboard focus is now.
+  void Key(uint16_t key);
+  // A click with the left mouse button in the middle of the control.
+  void Click(const TControl& control);
+  // Sends what was noted, in order, and forgets it; safe from any thread.
+  void Send();
+
+ private:
+  struct Events;
+  std::unique_ptr<Events> events_;
+};

@@ -1,0 +1,48 @@
+#include "tests/support/LaterInput.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <utility>
+#include <vector>
+
+#include "platform/forms/TControl.h"
+#include "platform/forms/qt/NativeControl.h"
+#include "tests/support/qt/QtKeys.h"
+
+// The events are made on the GUI thread: a mouse event made on another thread would make Qt's
+// pointing device there too, a child of the application on the wrong thread.
+struct LaterInput::Events {
+  std::vector<std::pair<QPointer<QWidget>, std::unique_ptr<QEvent>>> queued;
+};
+
+LaterInput::LaterInput() : events_(std::make_unique<Events>()) {}
+LaterInput::~LaterInput() = default;
+
+void LaterInput::Key(uint16_t key) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) focus = QApplication::activeWindow();
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    events_->queued.emplace_back(focus,
+                                 std::make_unique<QKeyEvent>(type, QtKeyOf(key), Qt::NoModifier));
+  }
+}
+
+void LaterInput::Click(const TControl& control) {
+  QWidget* target = control.Native().widget;
+  const QPointF middle(target->width() / 2.0, target->height() / 2.0);
+  const QPointF global = target->mapToGlobal(middle);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
+    events_->queued.emplace_back(
+        target,
+        std::make_unique<QMouseEvent>(type, middle, global, Qt::LeftButton, held, Qt::NoModifier));
+  }
+}
+
+void LaterInput::Send() {
+  for (auto& [target, event] : events_->queued) QApplication::postEvent(target, event.release());
+  events_->queued.clear();
+}
