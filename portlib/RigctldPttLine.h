@@ -21,7 +21,8 @@
 // Opening connects (4532 is rigctld's own port) and asks for the PTT state, so that a daemon
 // that does not answer is found before it is needed; nothing is keyed or unkeyed then, since
 // another program may be transmitting through the same daemon. Each command, with connecting
-// again after a lost connection, has kCommandTime; a connection that failed or timed out is
+// again after a lost connection, has kCommandTime; a connection the daemon closed is replaced
+// once within that time. A connection that failed or timed out is
 // closed, so that a late answer can never be taken for the next command's.
 class RigctldPttLine : public PttLine {
  public:
@@ -39,6 +40,8 @@ class RigctldPttLine : public PttLine {
 
  private:
   bool Command(const std::string& command, std::string& answer, std::string& why);
+  bool Exchange(const std::string& command, std::string& answer,
+                std::chrono::steady_clock::time_point deadline, std::string& why);
   std::string Address() const;
 
   std::string host_;

@@ -85,6 +85,22 @@ TEST_F(RigctldRoute, DaemonStoppedWhileKeyedIsSaidToBeLeftKeyedAndIsReachedAgain
   EXPECT_THAT(router->lines.back(), HasSubstr("answers again through rigctld"));
 }
 
+// The route keeps its connection between messages; a daemon restarted meanwhile has closed it.
+TEST_F(RigctldRoute, DaemonRestartedBetweenMessagesStillKeysTheNextOne) {
+  (*router)->WriteByte(kControl, kKeyed);
+  (*router)->WriteByte(kControl, kIdle);
+  std::string why;
+  ASSERT_TRUE(daemon.Restart(why)) << why;
+  const size_t said = router->lines.size();
+
+  (*router)->WriteByte(kControl, kKeyed);
+  EXPECT_EQ(daemon.Ptt(), "1");
+  EXPECT_EQ((*router)->ReadByte(kControl), kKeyed);
+  (*router)->WriteByte(kControl, kIdle);
+  EXPECT_EQ(daemon.Ptt(), "0");
+  EXPECT_EQ(router->lines.size(), said) << router->lines.back();
+}
+
 TEST(SilentRigctld, IsAbsentWithinItsTimeAndKeysNothing) {
   SilentListener silent;
   ASSERT_NE(silent.Port(), 0);
