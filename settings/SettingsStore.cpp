@@ -107,26 +107,41 @@ std::string PortLine(const SettingsRecord& record) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(FileSystem& fileSystem, DialogService& dialogs, std::string folder)
-    : fileSystem_(fileSystem), dialogs_(dialogs), path_(std::move(folder) + kFileName) {}
+SettingsStore::SettingsStore(FileSystem& fileSystem, DialogService& dialogs, std::string folder,
+                             OperatorLog& log)
+    : fileSystem_(fileSystem), dialogs_(dialogs), log_(log), path_(std::move(folder) + kFileName) {}
 
 SettingsStore SettingsStore::BesideExecutable(DialogService& dialogs) {
   return SettingsStore(SystemFileSystem(), dialogs, ExecutableFolder());
 }
 
 void SettingsStore::LoadSettings(SettingsState& state) const {
+  int lineNumber = 0;
   try {
-    ReadAll(state);
-  } catch (const std::exception&) {
+    ReadAll(state, lineNumber);
+  } catch (const std::exception& error) {
+    ReportLoadFailure(lineNumber, error.what());
     dialogs_.ShowMessage(MessageKind::Error, kLoadFailedMessage);
   }
 }
 
-void SettingsStore::ReadAll(SettingsState& state) const {
+// lineNumber is the line being read, so that a failure names it; 0 while the file is opened
+// and closed.
+void SettingsStore::ReadAll(SettingsState& state, int& lineNumber) const {
   TextFileReader file(fileSystem_, path_);
-  while (!file.AtEnd()) ApplyLine(file.ReadLine(), state);
+  for (++lineNumber; !file.AtEnd(); ++lineNumber) ApplyLine(file.ReadLine(), state);
+  lineNumber = 0;
   file.Close();
   state.SetPortAddress(PortAddressFor(state.Ptt().PortName));
+}
+
+void SettingsStore::ReportLoadFailure(int lineNumber, const std::string& why) const {
+  if (lineNumber == 0) {
+    log_.Report("settings: cannot load " + path_ + ": " + why);
+    return;
+  }
+  log_.Report("settings: " + path_ + " line " + std::to_string(lineNumber) + ": " + why +
+              "; the lines before it are applied, the rest is not read");
 }
 
 void SettingsStore::SaveSettings(const SettingsRecord& record) const {
