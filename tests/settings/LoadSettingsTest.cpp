@@ -207,6 +207,8 @@ struct LoggedFailure {
   std::string logged;  // after "settings: " and the file's path
 };
 
+void PrintTo(const LoggedFailure& row, std::ostream* out) { *out << row.name; }
+
 class LoadFailureLogTest : public testing::TestWithParam<LoggedFailure> {};
 
 // The box's text stays fixed; the log says which file, which line and why, once per load.
