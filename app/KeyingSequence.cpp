@@ -1,5 +1,6 @@
 #include "app/KeyingSequence.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "core/PttBit.h"
@@ -16,6 +17,13 @@ class BusyScope {
   KeyedLineGuard& line_;
 };
 
+// "0x037A", as the port library names its registers.
+std::string RegisterName(uint16_t port) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", port);
+  return text;
+}
+
 }  // namespace
 
 void KeyingSequence::Run(const std::string& path, const PTT& ptt, uint16_t portAddress) {
@@ -29,10 +37,10 @@ void KeyingSequence::Run(const std::string& path, const PTT& ptt, uint16_t portA
   try {
     if (keyingWanted) Release(controlRegister);
   } catch (...) {
-    if (!played) ReportPlaybackFailure();
+    if (!played) ReportPlaybackFailure(path);
     throw;
   }
-  if (!played) ReportPlaybackFailure();
+  if (!played) ReportPlaybackFailure(path);
 }
 
 // Returns false when the line could not be keyed; the operator has been told.
@@ -40,8 +48,12 @@ bool KeyingSequence::KeyUp(uint16_t controlRegister, int16_t delay) {
   try {
     line_.KeyUp(controlRegister);
     Delay(static_cast<uint32_t>(delay));
+    reasons_.Clear(kKeyingTopic);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    reasons_.Report(kKeyingTopic, "keying: the PTT line at " + RegisterName(controlRegister) +
+                                      " could not be raised (" + error.what() +
+                                      "); the message was not played");
     dialogs_.ShowMessage(MessageKind::Error, kKeyingFailedMessage);
     return false;
   }
@@ -67,13 +79,22 @@ bool KeyingSequence::Play(const std::string& path) {
   try {
     bool played = false;
     waits_.Wait([&](std::stop_token stop) { played = sound_.PlaySync(path, stop); });
+    if (played) {
+      reasons_.Clear(kPlaybackTopic);
+    } else {
+      playbackFailure_ = sound_.LastFailure();
+    }
     return played;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    playbackFailure_ = error.what();
     return false;
   }
 }
 
-void KeyingSequence::ReportPlaybackFailure() {
+void KeyingSequence::ReportPlaybackFailure(const std::string& path) {
+  const std::string why =
+      playbackFailure_.empty() ? "cannot play \"" + path + "\"" : playbackFailure_;
+  reasons_.Report(kPlaybackTopic, "playback: " + why);
   dialogs_.ShowMessage(MessageKind::Error, kPlaybackFailedMessage);
 }
 

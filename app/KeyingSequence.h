@@ -5,6 +5,7 @@
 #include "app/KeyedLineGuard.h"
 #include "core/PTT.h"
 #include "platform/clock/Clock.h"
+#include "platform/diagnostics/OncePerCause.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/forms/StoppableWait.h"
 #include "platform/sound/SoundPlayer.h"
@@ -15,6 +16,8 @@
 // to drop the line, which goes to the application's handler.
 // The operator can stop the message, in its delay or in its sound: the sound is cut off, and the
 // line drops as after a sound. A stop is no failure and shows nothing.
+// Beside the box's fixed text, the reason of a failed keying or playback goes to the operator's
+// log, once per cause: the same cause on every key press is said once.
 class KeyingSequence {
  public:
   static constexpr const char* kKeyingFailedMessage =
@@ -22,10 +25,19 @@ class KeyingSequence {
   static constexpr const char* kPlaybackFailedMessage =
       "Could not play the specified sound. Please recheck the\rfilepath in the configurations.";
 
+  // The topics of the reasons, each said once per cause.
+  static constexpr const char* kKeyingTopic = "keying";
+  static constexpr const char* kPlaybackTopic = "playback";
+
   // The delay and the playback are made through waits, which the operator can stop.
   KeyingSequence(KeyedLineGuard& line, SoundPlayer& sound, Clock& clock, DialogService& dialogs,
-                 StoppableWait& waits)
-      : line_(line), sound_(sound), clock_(clock), dialogs_(dialogs), waits_(waits) {}
+                 StoppableWait& waits, OncePerCause& reasons)
+      : line_(line),
+        sound_(sound),
+        clock_(clock),
+        dialogs_(dialogs),
+        waits_(waits),
+        reasons_(reasons) {}
 
   void Run(const std::string& path, const PTT& ptt, uint16_t portAddress);
 
@@ -35,7 +47,7 @@ class KeyingSequence {
   bool PlayUnlessStopped(const std::string& path);
   bool Play(const std::string& path);
   bool Stopped() const { return waits_.StopToken().stop_requested(); }
-  void ReportPlaybackFailure();
+  void ReportPlaybackFailure(const std::string& path);
   void Release(uint16_t controlRegister);
 
   KeyedLineGuard& line_;
@@ -43,4 +55,6 @@ class KeyingSequence {
   Clock& clock_;
   DialogService& dialogs_;
   StoppableWait& waits_;
+  OncePerCause& reasons_;
+  std::string playbackFailure_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/clock/Clock.h"
+#include "platform/diagnostics/OperatorLog.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/sound/SoundPlayer.h"
 #include "platform/system/SystemApi.h"
@@ -14,7 +15,10 @@ struct MainWindowServices {
   Clock& clock;
   FileSystem& files;
   std::string settingsFolder;  // ends in the path separator
+  // Why something failed, beside the fixed texts of the boxes.
+  OperatorLog& log = DefaultOperatorLog();
 
-  // The machine's own: its port library, sound device and clock, and the executable's folder.
+  // The machine's own: its port library, sound device and clock, the executable's folder and
+  // the system's log.
   static MainWindowServices OfThisMachine();
 };

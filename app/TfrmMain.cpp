@@ -44,6 +44,10 @@ TfrmMain::TfrmMain(TComponent* owner, MainWindowServices services)
   PortIO = &Create<TPortIO>(services_.system);
   PortIO->SetDriverPath(std::string(kMainWindowDriverPath));
   PortIO->SetDLLPath(std::string(kMainWindowDLLPath));
+  // The log outlives the window: the component may still fail when it is destroyed with it.
+  PortIO->OnFailure = [&log = services_.log](const std::string& reason) {
+    log.Report("port driver: " + reason);
+  };
 }
 
 TfrmMain::~TfrmMain() {
@@ -83,7 +87,8 @@ void TfrmMain::ActivatePortDriver() {
   try {
     PortIO->ActivateDriver();
     active = PortIO->ActiveHW();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    services_.log.Report(std::string("port driver: the activation failed: ") + error.what());
     active = false;
   }
   if (!active) Application->Dialogs().ShowMessage(MessageKind::Error, kPortDriverFailedMessage);
@@ -104,7 +109,8 @@ void TfrmMain::MessageButtonClick(TObject* Sender) {
     if (MsgButtons[slot] != Sender) continue;
     // The window takes no input while the message plays but Escape, which stops it.
     TBusyWait::Run([&](StoppableWait& waits) {
-      KeyingSequence(line_, services_.sound, services_.clock, Application->Dialogs(), waits)
+      KeyingSequence(line_, services_.sound, services_.clock, Application->Dialogs(), waits,
+                     reasons_)
           .Run(FilePaths[slot], PTTSetup, PortAddress);
     });
     return;
@@ -130,7 +136,8 @@ void TfrmMain::LoadSettings() {
 }
 
 SettingsStore TfrmMain::Store() const {
-  return SettingsStore(services_.files, Application->Dialogs(), services_.settingsFolder);
+  return SettingsStore(services_.files, Application->Dialogs(), services_.settingsFolder,
+                       services_.log);
 }
 
 SettingsInForce TfrmMain::CurrentSettings() const {

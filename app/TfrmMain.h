@@ -10,6 +10,7 @@
 #include "config/ConfigHost.h"
 #include "core/MessageSlots.h"
 #include "core/PTT.h"
+#include "platform/diagnostics/OncePerCause.h"
 #include "platform/forms/TButton.h"
 #include "platform/forms/TForm.h"
 #include "platform/forms/TMainMenu.h"
@@ -74,6 +75,8 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess, privat
   void WritePortByte(uint16_t port, uint8_t value) override { PortIO->WritePortByte(port, value); }
 
   MainWindowServices services_;
+  // The keying's and the playback's reasons, said once per cause over the window's life.
+  OncePerCause reasons_{services_.log};
   TForm* configureWindow_ = nullptr;
   TForm* aboutWindow_ = nullptr;
   KeyedLineGuard line_{static_cast<PortAccess&>(*this)};

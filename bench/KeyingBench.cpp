@@ -77,10 +77,11 @@ void Measure(const char* how, const WaitsRunner& runWaits, int16_t delayMs, int 
   KeyedLineGuard line(port);
   TimedPlayer player;
   SilentDialogs dialogs;
+  OncePerCause reasons(DefaultOperatorLog());
   std::vector<double> toPlayback, toRelease;
   for (int run = 0; run < runs; ++run) {
     runWaits([&](StoppableWait& waits) {
-      KeyingSequence(line, player, DefaultClock(), dialogs, waits)
+      KeyingSequence(line, player, DefaultClock(), dialogs, waits, reasons)
           .Run("msg.wav", {true, delayMs, "LPT1"}, 0x378);
     });
     toPlayback.push_back(Microseconds(player.started - port.keyed) - delayMs * 1000.0);
@@ -104,6 +105,7 @@ void MeasureEscape(int runs) {
   KeyedLineGuard line(port);
   EndlessPlayer player;
   SilentDialogs dialogs;
+  OncePerCause reasons(DefaultOperatorLog());
   QWidget window;
   // Made here, on the GUI thread: a key event made first on the playback's thread would make Qt's
   // keyboard device there, a child of the application on the wrong thread.
@@ -117,7 +119,7 @@ void MeasureEscape(int runs) {
   std::vector<double> toRelease;
   for (int run = 0; run < runs; ++run) {
     TBusyWait::Run([&](StoppableWait& waits) {
-      KeyingSequence(line, player, DefaultClock(), dialogs, waits)
+      KeyingSequence(line, player, DefaultClock(), dialogs, waits, reasons)
           .Run("msg.wav", {true, 0, "LPT1"}, 0x378);
     });
     toRelease.push_back(Microseconds(port.released - escaped));

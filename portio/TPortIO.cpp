@@ -68,7 +68,12 @@ std::string TPortIO::DriverPathOfSystem(SystemApi& system) {
 
 bool TPortIO::Fail(const char* step, uint32_t code) {
   lastError_ = std::string(step) + ": Error #" + std::to_string(code);
+  Tell("the driver service \"" + serviceName_ + "\": " + lastError_);
   return false;
+}
+
+void TPortIO::Tell(const std::string& reason) const {
+  if (OnFailure) OnFailure(reason);
 }
 
 ScHandle TPortIO::OpenDriverService(uint32_t access) {
@@ -174,16 +179,26 @@ std::string TPortIO::LibraryName() const {
 
 bool TPortIO::LoadAndBindLibrary() {
   libraryHandle_ = system_.LoadLibraryA(LibraryName().c_str());
-  if (libraryHandle_ == nullptr) return false;
-  // Every export is looked up, even after one is missing, and each must be there: a library
-  // lacking any of them is not the one the driver belongs to.
-  bool allBound = true;
+  if (libraryHandle_ == nullptr) {
+    Tell("cannot load the port I/O library " + LibraryName() + ": " + system_.LastErrorText());
+    return false;
+  }
+  activeHW_ = BindExports();
+  return activeHW_;
+}
+
+// Every export is looked up, even after one is missing, and each must be there: a library
+// lacking any of them is not the one the driver belongs to.
+bool TPortIO::BindExports() {
+  std::string missing;
   for (size_t i = 0; i < kPortIOExportCount; ++i) {
     entryPoints_[i] = system_.GetProcAddress(libraryHandle_, kPortIOExportNames[i]);
-    allBound = allBound && entryPoints_[i] != nullptr;
+    if (entryPoints_[i] == nullptr)
+      missing += (missing.empty() ? "" : ", ") + std::string(kPortIOExportNames[i]);
   }
-  activeHW_ = allBound;
-  return activeHW_;
+  if (missing.empty()) return true;
+  Tell("the port I/O library " + LibraryName() + " lacks " + missing);
+  return false;
 }
 
 void TPortIO::ForgetLibrary() {
@@ -234,7 +249,11 @@ void TPortIO::DeactivateDriver() {
     if (!DriverRemove()) return;
     ReleaseSCM();
   }
-  if (!system_.FreeLibrary(libraryHandle_)) return;
+  if (!system_.FreeLibrary(libraryHandle_)) {
+    Tell("the port I/O library " + LibraryName() +
+         " cannot be unloaded: " + system_.LastErrorText());
+    return;
+  }
   ForgetLibrary();
   activeHW_ = false;
 }

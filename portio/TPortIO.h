@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,7 +27,8 @@ struct PortRouteInfo {
 // created it), so the machine is left as it was found.
 //
 // Driver failures are reported through ActiveHW and LastError, never raised; only the two port
-// operations raise, and only while the component is inactive.
+// operations raise, and only while the component is inactive. OnFailure hears each failed step
+// and a library that could not be loaded or bound, with the reason, for the operator's log.
 //
 // The SCM connection and the library are held in plain fields rather than closing wrappers on
 // purpose: a deactivation that fails must leave them open, and the component stays active.
@@ -71,6 +73,10 @@ class TPortIO : public TComponent {
   // The text of the most recent failed driver step; never cleared.
   const std::string& LastError() const { return lastError_; }
 
+  // Told what failed and why: a driver step (its LastError text, with the service's name), or
+  // the library (the loader's reason, or the exports it lacks), which LastError never holds.
+  std::function<void(const std::string& reason)> OnFailure;
+
   // The driver steps that ActivateDriver and DeactivateDriver are made of, open so that each
   // can be driven and checked on its own. Every one but ReleaseSCM returns its success and, on
   // failure, replaces LastError with "<step>: Error #<code>".
@@ -92,6 +98,8 @@ class TPortIO : public TComponent {
   bool StartStoppedService();
   std::string LibraryName() const;
   bool LoadAndBindLibrary();
+  bool BindExports();
+  void Tell(const std::string& reason) const;
   void RollBack();
   void ForgetLibrary();
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/PortAddress.h"
-#include "portlib/SystemOutput.h"
+#include "platform/diagnostics/SystemOutput.h"
 
 void ReportToOperator(Severity severity, const std::string& line) {
   const std::string text = "portio: " + line;

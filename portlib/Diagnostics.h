@@ -6,12 +6,7 @@
 #include <string>
 #include <utility>
 
-// How much a line matters to the operator; the system log files it under the matching priority.
-enum class Severity {
-  kNotice,   // how a port is reached, a line put right
-  kWarning,  // a port that cannot key: absent, busy, simulated
-  kError,    // an access that failed, a line that may be left keyed
-};
+#include "platform/diagnostics/Severity.h"
 
 // Where the library's one-line diagnostics go: one call per line, without the line end.
 using DiagnosticSink = std::function<void(Severity severity, const std::string& line)>;

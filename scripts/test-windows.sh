@@ -11,19 +11,17 @@ started=$(seconds)
 bash scripts/build-windows.sh
 built=$(seconds)
 
-wine64=/usr/lib/wine/wine64
+source cmake/wine-common.sh
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/talmona-wine.XXXXXX")
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX
 unset DISPLAY WAYLAND_DISPLAY
 stop_wine() {
-  "${wine64%/wine64}/wineserver64" -k 2>/dev/null || true
-  "${wine64%/wine64}/wineserver64" -w 2>/dev/null || true
+  stop_wine_prefix
   rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
 }
 trap stop_wine EXIT
 
-"$wine64" wineboot -i >/dev/null 2>&1
-"${wine64%/wine64}/wineserver64" -w
+make_wine_prefix
 prefixed=$(seconds)
 
 ctest --test-dir build-win64 --output-on-failure -j "$(nproc)"

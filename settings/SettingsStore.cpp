@@ -25,14 +25,9 @@ class BadSettingsLine : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Out of line: building the message costs nothing on the lines that are fine.
-[[noreturn, gnu::noinline, gnu::cold]] void RejectLine(const std::string& why) {
-  throw BadSettingsLine(why);
-}
-
 int32_t ConvertOrFail(std::string_view text) {
   const auto value = TryStrToInt(text);
-  if (!value) RejectLine("not a number: '" + std::string(text) + "'");
+  if (!value) throw BadSettingsLine("not a number: '" + std::string(text) + "'");
   return *value;
 }
 
@@ -50,7 +45,7 @@ class SettingsLine {
   bool HasSlotKey(std::string_view key) const {
     return HasEquals() && equals_ == key.size() + 1 && text_.starts_with(key);
   }
-  char SlotCharacter() const { return text_[equals_ - 1]; }
+  std::string_view SlotCharacter() const { return text_.substr(equals_ - 1, 1); }
   std::string_view Value() const { return text_.substr(equals_ + 1); }
 
  private:
@@ -60,27 +55,22 @@ class SettingsLine {
   size_t equals_;
 };
 
-[[noreturn, gnu::noinline, gnu::cold]] void RejectSlot(char character) {
-  RejectLine(std::string("slot is not a digit: '") + character + "'");
-}
-
-constexpr int kNoSlot = -1;
-
-// The slot named by a slot key; kNoSlot for the digits 7 to 9, which name no message. Of a
-// single character the integer conversion takes exactly the ten digits, so they are tested
-// directly: this runs for nearly every line.
-int SlotOf(const SettingsLine& line) {
-  const char character = line.SlotCharacter();
-  if (character < '0' || character > '9') RejectSlot(character);
-  const int slot = character - '0';
-  return IsMessageSlot(slot) ? slot : kNoSlot;
+// The slot named by a slot key, by the integer conversion of its one character, which takes
+// exactly the ten digits; none for 7 to 9, which name no message.
+std::optional<int> SlotOf(const SettingsLine& line) {
+  const auto slot = TryStrToInt(line.SlotCharacter());
+  if (!slot) {
+    throw BadSettingsLine("slot is not a digit: '" + std::string(line.SlotCharacter()) + "'");
+  }
+  if (!IsMessageSlot(*slot)) return std::nullopt;
+  return *slot;
 }
 
 int16_t DelayOf(std::string_view value) {
   const int32_t delay = ConvertOrFail(value);
   // A negative or wrapped delay must never reach the keying sequence.
   if (delay < 0 || delay > kLongestDelay) {
-    RejectLine("delay out of range: " + std::to_string(delay));
+    throw BadSettingsLine("delay out of range: " + std::to_string(delay));
   }
   return static_cast<int16_t>(delay);
 }
@@ -88,9 +78,9 @@ int16_t DelayOf(std::string_view value) {
 void ApplyLine(std::string_view text, SettingsState& state) {
   SettingsLine line(text);
   if (line.HasSlotKey(kFilePathKey)) {
-    if (const int slot = SlotOf(line); slot != kNoSlot) state.SetSlotPath(slot, line.Value());
+    if (const auto slot = SlotOf(line)) state.SetSlotPath(*slot, line.Value());
   } else if (line.HasSlotKey(kCaptionKey)) {
-    if (const int slot = SlotOf(line); slot != kNoSlot) state.SetSlotCaption(slot, line.Value());
+    if (const auto slot = SlotOf(line)) state.SetSlotCaption(*slot, line.Value());
   } else if (line.HasKey(kPortKey)) {
     state.Ptt().PortName.assign(line.Value());
   } else if (line.HasKey(kDelayKey)) {
@@ -107,26 +97,41 @@ std::string PortLine(const SettingsRecord& record) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(FileSystem& fileSystem, DialogService& dialogs, std::string folder)
-    : fileSystem_(fileSystem), dialogs_(dialogs), path_(std::move(folder) + kFileName) {}
+SettingsStore::SettingsStore(FileSystem& fileSystem, DialogService& dialogs, std::string folder,
+                             OperatorLog& log)
+    : fileSystem_(fileSystem), dialogs_(dialogs), log_(log), path_(std::move(folder) + kFileName) {}
 
 SettingsStore SettingsStore::BesideExecutable(DialogService& dialogs) {
   return SettingsStore(SystemFileSystem(), dialogs, ExecutableFolder());
 }
 
 void SettingsStore::LoadSettings(SettingsState& state) const {
+  int lineNumber = 0;
   try {
-    ReadAll(state);
-  } catch (const std::exception&) {
+    ReadAll(state, lineNumber);
+  } catch (const std::exception& error) {
+    ReportLoadFailure(lineNumber, error.what());
     dialogs_.ShowMessage(MessageKind::Error, kLoadFailedMessage);
   }
 }
 
-void SettingsStore::ReadAll(SettingsState& state) const {
+// lineNumber is the line being read, so that a failure names it; 0 while the file is opened
+// and closed.
+void SettingsStore::ReadAll(SettingsState& state, int& lineNumber) const {
   TextFileReader file(fileSystem_, path_);
-  while (!file.AtEnd()) ApplyLine(file.ReadLine(), state);
+  for (++lineNumber; !file.AtEnd(); ++lineNumber) ApplyLine(file.ReadLine(), state);
+  lineNumber = 0;
   file.Close();
   state.SetPortAddress(PortAddressFor(state.Ptt().PortName));
+}
+
+void SettingsStore::ReportLoadFailure(int lineNumber, const std::string& why) const {
+  if (lineNumber == 0) {
+    log_.Report("settings: cannot load " + path_ + ": " + why);
+    return;
+  }
+  log_.Report("settings: " + path_ + " line " + std::to_string(lineNumber) + ": " + why +
+              "; the lines before it are applied, the rest is not read");
 }
 
 void SettingsStore::SaveSettings(const SettingsRecord& record) const {

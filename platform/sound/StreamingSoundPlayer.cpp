@@ -1,7 +1,6 @@
 #include "platform/sound/StreamingSoundPlayer.h"
 
 #include <algorithm>
-#include <iostream>
 #include <vector>
 
 #include "platform/sound/SoundError.h"
@@ -50,7 +49,6 @@ void StreamingSoundPlayer::Stream(SoundFile& file, AudioOutput& output,
 }
 
 bool StreamingSoundPlayer::Fail(const std::string& path, const std::string& reason) {
-  lastFailure_ = "Cannot play \"" + path + "\": " + reason;
-  std::cerr << lastFailure_ << '\n';
+  lastFailure_ = "cannot play \"" + path + "\": " + reason;
   return false;
 }

@@ -25,7 +25,7 @@ class StreamingSoundPlayer : public SoundPlayer {
 
   explicit StreamingSoundPlayer(AudioDevice& device) : device_(device) {}
 
-  // Never raises: every failure is a false result, with its reason in LastFailure and on stderr.
+  // Never raises: every failure is a false result, with its reason in LastFailure.
   bool PlaySync(const std::string& path, std::stop_token stop = {}) override;
   std::string LastFailure() const override { return lastFailure_; }
 

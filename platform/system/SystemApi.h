@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The kernel, loader and service-manager calls of the port component, under their Windows
 // names and with their Windows arguments. The component reaches the operating system only
@@ -68,6 +69,8 @@ class SystemApi {
 
   // The code of the most recent failed call.
   virtual uint32_t GetLastError() = 0;
+  // The same failure in the system's own words, for the operator: asked right after the call.
+  virtual std::string LastErrorText() { return "error #" + std::to_string(GetLastError()); }
 };
 
 // The running machine's own backend.

@@ -86,7 +86,9 @@ KeyingAsHeard KeyAndListen(SoundPlayer& player, const std::string& wav, const Si
       waits.stop.request_stop();
     });
   }
-  KeyingSequence(line, player, DefaultClock(), dialogs, waits).Run(wav, {true, 0, "LPT1"}, 0x378);
+  OncePerCause reasons(DefaultOperatorLog());
+  KeyingSequence(line, player, DefaultClock(), dialogs, waits, reasons)
+      .Run(wav, {true, 0, "LPT1"}, 0x378);
   if (stopper.joinable()) stopper.join();
   result.played = dialogs.shown.empty();
   std::this_thread::sleep_for(kListenAfterDrop);

@@ -8,6 +8,7 @@
 #include "app/KeyingSequence.h"
 #include "tests/support/InlineWait.h"
 #include "tests/support/RecordingClock.h"
+#include "tests/support/RecordingOperatorLog.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimulatedPort.h"
@@ -23,9 +24,11 @@ struct KeyingFixture : testing::Test {
   RecordingClock clock;
   ScriptedDialogs dialogs;
   InlineWait waits;
+  RecordingOperatorLog log;
+  OncePerCause reasons{log};
 
   void Run(const std::string& path, PTT ptt, uint16_t address) {
-    KeyingSequence(line, player, clock, dialogs, waits).Run(path, ptt, address);
+    KeyingSequence(line, player, clock, dialogs, waits, reasons).Run(path, ptt, address);
   }
   // The PTT bit as the transmitter sees it while the message plays.
   void WatchBitDuringPlayback(uint16_t control, std::vector<bool>& seen) {
@@ -121,6 +124,39 @@ TEST_P(PlaybackFailureTest, FailedPlaybackDropsTheLineBeforeItIsShown) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, PlaybackFailureTest, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Raises" : "ReturnsFalse"; });
+
+// Each press shows its box; the log hears each cause once, and again once it has come back
+// after a press that worked.
+TEST_F(KeyingFixture, AKeyingFailureIsLoggedOncePerCause) {
+  port.refuses = true;
+  Run("/msg/a.wav", kLpt1Keyed, 0x378);
+  Run("/msg/b.wav", kLpt1Keyed, 0x378);
+  port.refuses = false;
+  port.Set(0x37A, 0xCB);
+  Run("/msg/a.wav", kLpt1Keyed, 0x378);
+  port.refuses = true;
+  Run("/msg/a.wav", kLpt1Keyed, 0x378);
+  EXPECT_EQ(dialogs.messages.size(), 3u);
+  const std::string line =
+      "keying: the PTT line at 0x037A could not be raised (port not reachable); the message was "
+      "not played";
+  EXPECT_EQ(log.lines, (std::vector<std::string>{line, line}));
+}
+
+TEST_F(KeyingFixture, APlaybackFailureIsLoggedWithThePlayersReasonOncePerCause) {
+  player.result = false;
+  player.failure = "cannot play \"/msg/gone.wav\": no such file";
+  for (int press = 0; press < 3; ++press) Run("/msg/gone.wav", {false, 0, "None"}, 0);
+  player.failure = "cannot play \"/msg/bad.wav\": not a WAV file";
+  Run("/msg/bad.wav", {false, 0, "None"}, 0);
+  player.throws = true;
+  Run("/msg/bad.wav", {false, 0, "None"}, 0);
+  EXPECT_EQ(dialogs.messages.size(), 5u);
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"playback: cannot play \"/msg/gone.wav\": no such file",
+                                      "playback: cannot play \"/msg/bad.wav\": not a WAV file",
+                                      "playback: device gone"}));
+}
 
 TEST_F(KeyingFixture, EmptyPathIsPassedOnAsEmptyText) {
   Run("", {false, 0, "None"}, 0);

@@ -11,6 +11,7 @@
 #include "tests/support/LaterInput.h"
 #include "tests/support/Operator.h"
 #include "tests/support/RecordingClock.h"
+#include "tests/support/RecordingOperatorLog.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/RunOnCreate.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -37,7 +38,7 @@ class MainWindowTest : public testing::Test {
   void Start(const char* settings = kDistinctPaths) {
     if (settings != nullptr) folder.WriteFile("settings.ini", settings);
     const ProgramForms forms = CreateProgramForms(
-        *owner, MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path()},
+        *owner, MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path(), log},
         RunOnCreate);
     main = &forms.main;
     about = &forms.about;
@@ -59,6 +60,7 @@ class MainWindowTest : public testing::Test {
   RecordingPlayer player;
   RecordingClock clock;
   ScriptedDialogs dialogs;
+  RecordingOperatorLog log;
   // Last, so that the windows go before the substitutes they use.
   std::unique_ptr<TComponent> owner = std::make_unique<TComponent>(nullptr);
   TfrmMain* main = nullptr;
@@ -118,6 +120,42 @@ TEST_F(MainWindowTest, KeyingWantedWithInactiveComponentReportsAndPlaysNothing) 
   Operator::Press(F(1));
   EXPECT_EQ(dialogs.MessageTexts(), Strings{"An error occured when trying to PTT your radio."});
   EXPECT_TRUE(player.played.empty());
+}
+
+// The boxes keep their fixed texts; the log hears why, once per cause, however often the
+// operator presses the key.
+TEST_F(MainWindowTest, EachReasonReachesTheLogOnceBesideTheFixedBoxes) {
+  system.libraryPresent = false;
+  Start("filepath0=/m/gone.wav\r\nbtnTextx=Q\r\n");
+  player.result = false;
+  player.failure = "cannot play \"/m/gone.wav\": no such file";
+  ShowAndFocus(main->MsgButtons[0]);
+  Press(Qt::Key_F1);
+  Press(Qt::Key_F1);
+  EXPECT_EQ(dialogs.MessageTexts(),
+            (Strings{"Could not load the configuration file", "Could not open port driver",
+                     "Could not play the specified sound. Please recheck the\r"
+                     "filepath in the configurations.",
+                     "Could not play the specified sound. Please recheck the\r"
+                     "filepath in the configurations."}));
+  ASSERT_EQ(log.lines.size(), 3u) << testing::PrintToString(log.lines);
+  EXPECT_EQ(log.lines[0], "settings: " + folder.Path() +
+                              "settings.ini line 2: slot is not a digit: 'x'; the lines before it "
+                              "are applied, the rest is not read");
+  EXPECT_TRUE(log.lines[1].starts_with("port driver: cannot load the port I/O library "))
+      << log.lines[1];
+  EXPECT_EQ(log.lines[2], "playback: cannot play \"/m/gone.wav\": no such file");
+}
+
+TEST_F(MainWindowTest, AKeyingThatFailsOnEveryPressIsLoggedOnce) {
+  system.libraryPresent = false;
+  Start("PTTPort=LPT1\r\nPTTDelay=100\r\n");
+  log.lines.clear();
+  ShowAndFocus(main->MsgButtons[0]);
+  for (int press = 0; press < 3; ++press) Press(Qt::Key_F1);
+  EXPECT_EQ(dialogs.MessageTexts().size(), 4u);
+  EXPECT_EQ(log.lines, Strings{"keying: the PTT line at 0x037A could not be raised (Port I/O "
+                               "driver is not active); the message was not played"});
 }
 
 TEST_F(MainWindowTest, PttPortIsOpenedAsSoonAsItIsKnownAndLeftAsItIs) {

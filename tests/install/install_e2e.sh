@@ -31,6 +31,8 @@ metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
 appstreamcli validate --no-net "$metainfo" > "$work/appstream.log" 2>&1 ||
   fail "appstreamcli rejects the metainfo: $(cat "$work/appstream.log")"
+grep -q "<release version=\"$TALMONA_VERSION\"" "$metainfo" ||
+  fail "the metainfo names another release than $TALMONA_VERSION: $(grep '<release ' "$metainfo")"
 grep -qx "Exec=\"$program\"" "$entry" || fail "the menu entry does not start $program: $(grep ^Exec "$entry")"
 grep -qx "Icon=$id" "$entry" || fail "the menu entry names another icon"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"

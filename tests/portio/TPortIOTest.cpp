@@ -473,6 +473,70 @@ TEST_F(PortIOTest, WithoutNtLibraryFailuresLeaveLastErrorEmpty) {
   ExpectNothingHeldOpen();
 }
 
+const std::string kLibraryFile = std::string(kPortIOLibraryFileName);
+
+// --- What the operator's log is told -------------------------------------------------------
+
+struct ToldRow {
+  const char* name;
+  uint32_t platformId;
+  Failures activationFailures;
+  Failures deactivationFailures;
+  std::vector<std::string> told;
+};
+
+void PrintTo(const ToldRow& row, std::ostream* out) { *out << row.name; }
+
+class PortIOToldTest : public PortIOTest, public testing::WithParamInterface<ToldRow> {};
+
+// Each failure is told once, as it happens, with what failed and why: the steps with their
+// LastError text, the library with the loader's reason or the exports it lacks.
+TEST_P(PortIOToldTest, EachFailureIsToldOnceWithItsReason) {
+  system.platformId = GetParam().platformId;
+  Script(GetParam().activationFailures);
+  TPortIO& port = Create();
+  std::vector<std::string> told;
+  port.OnFailure = [&told](const std::string& reason) { told.push_back(reason); };
+  port.ActivateDriver();
+  for (const auto& [call, code] : GetParam().activationFailures) system.Heal(call);
+  Script(GetParam().deactivationFailures);
+  portIO.reset();
+  EXPECT_EQ(told, GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PortIOToldTest,
+    testing::Values(ToldRow{"LibraryMissing",
+                            kVerPlatformWin32Windows,
+                            {{"LoadLibraryA", kErrorModNotFound}},
+                            {},
+                            {"cannot load the port I/O library " + kLibraryFile + ": error #126"}},
+                    ToldRow{"ExportsMissing",
+                            kVerPlatformWin32Windows,
+                            {{"GetProcAddress(PioReadPortUshort)", kErrorProcNotFound},
+                             {"GetProcAddress(PioWritePortBufferUlong)", kErrorProcNotFound}},
+                            {},
+                            {"the port I/O library " + kLibraryFile +
+                             " lacks PioReadPortUshort, PioWritePortBufferUlong"}},
+                    ToldRow{"StartAndRollBackRefused",
+                            kVerPlatformWin32Nt,
+                            {{"StartServiceA", kErrorAccessDenied}, {"DeleteService", 1072}},
+                            {},
+                            {"the driver service \"PortIO\": DriverStart: Error #5",
+                             "the driver service \"PortIO\": DriverRemove: Error #1072"}},
+                    ToldRow{"StopRefusedAtTheEnd",
+                            kVerPlatformWin32Nt,
+                            {},
+                            {{"ControlService", 1051}},
+                            {"the driver service \"PortIO\": DriverStop: Error #1051"}},
+                    ToldRow{"LibraryNotFreedAtTheEnd",
+                            kVerPlatformWin32Windows,
+                            {},
+                            {{"FreeLibrary", kErrorInvalidHandle}},
+                            {"the port I/O library " + kLibraryFile +
+                             " cannot be unloaded: error #6"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct LibraryPathRow {
   const char* name;
   std::string dllPath;
@@ -493,7 +557,6 @@ TEST_P(PortIOLibraryPathTest, LibraryIsLoadedByNameOrFromDLLPath) {
 }
 
 const std::string kLibraryFolder = InFolder("C:", "Radio");
-const std::string kLibraryFile = std::string(kPortIOLibraryFileName);
 const std::string kSeparator = std::string(kPortIOPathSeparator);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -200,6 +200,60 @@ TEST(LoadSettingsFailureTest, ReadAndCloseFailuresReportAndCloseTheFile) {
   }
 }
 
+struct LoggedFailure {
+  const char* name;
+  std::string file;  // none written when empty
+  FaultyFileSystem::Operation fails = FaultyFileSystem::Operation::None;
+  std::string logged;  // after "settings: " and the file's path
+};
+
+void PrintTo(const LoggedFailure& row, std::ostream* out) { *out << row.name; }
+
+class LoadFailureLogTest : public testing::TestWithParam<LoggedFailure> {};
+
+// The box's text stays fixed; the log says which file, which line and why, once per load.
+TEST_P(LoadFailureLogTest, TheLogHearsTheFileTheLineAndWhyOnce) {
+  SettingsFixture f;
+  if (!GetParam().file.empty()) f.WriteSettings(GetParam().file);
+  if (GetParam().fails != FaultyFileSystem::Operation::None)
+    f.fileSystem.FailOn(GetParam().fails, 1);
+  f.Load();
+  const std::string path = f.folder.Path() + "settings.ini";
+  EXPECT_EQ(f.log.lines, std::vector<std::string>{"settings: " + path + GetParam().logged});
+  EXPECT_EQ(f.LoadFailures(), 1u);
+}
+
+const std::string kApplied = "; the lines before it are applied, the rest is not read";
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, LoadFailureLogTest,
+    testing::Values(LoggedFailure{"BadSlot", "btnText0=A\r\nfilepathx=b.wav\r\nbtnText1=B\r\n",
+                                  FaultyFileSystem::Operation::None,
+                                  " line 2: slot is not a digit: 'x'" + kApplied},
+                    LoggedFailure{"DelayNotANumber", "PTTPort=LPT1\nbtnText0=A\nPTTDelay=25 \n",
+                                  FaultyFileSystem::Operation::None,
+                                  " line 3: not a number: '25 '" + kApplied},
+                    LoggedFailure{"DelayOutOfRange", "PTTDelay=40000",
+                                  FaultyFileSystem::Operation::None,
+                                  " line 1: delay out of range: 40000" + kApplied},
+                    LoggedFailure{"ReadFails", "btnText0=A\r\n", FaultyFileSystem::Operation::Read,
+                                  " line 1: injected fault failed for \"\" (error 5)" + kApplied}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Opening and closing belong to no line.
+TEST(LoadFailureLogTest, OpenAndCloseFailuresNameTheFileAlone) {
+  for (const auto op :
+       {FaultyFileSystem::Operation::OpenForReading, FaultyFileSystem::Operation::Close}) {
+    SettingsFixture f;
+    f.WriteSettings("btnText0=A\r\n");
+    f.fileSystem.FailOn(op, 1);
+    f.Load();
+    EXPECT_EQ(f.log.lines, std::vector<std::string>{"settings: cannot load " + f.folder.Path() +
+                                                    "settings.ini: injected fault failed for "
+                                                    "\"\" (error 5)"});
+  }
+}
+
 TEST(LoadSettingsBadInputTest, ArbitraryBytesLoadOrFailCleanly) {
   // Every byte value, in lines of every length up to a few hundred bytes, around "=" signs.
   uint32_t seed = 12345;
@@ -216,6 +270,7 @@ TEST(LoadSettingsBadInputTest, ArbitraryBytesLoadOrFailCleanly) {
     f.WriteSettings(bytes);
     f.Load();
     EXPECT_LE(f.LoadFailures(), 1u);
+    EXPECT_EQ(f.log.lines.size(), f.LoadFailures());
     EXPECT_GE(f.state.ptt.Delay, 0);
     EXPECT_EQ(f.fileSystem.openHandles, 0);
   }

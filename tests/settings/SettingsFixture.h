@@ -4,16 +4,18 @@
 
 #include "settings/SettingsStore.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/RecordingOperatorLog.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SettingsStateRecord.h"
 #include "tests/support/TempFolder.h"
 
-// A settings store in a folder of its own, with scripted message boxes.
+// A settings store in a folder of its own, with scripted message boxes and a recorded log.
 struct SettingsFixture {
   TempFolder folder;
   FaultyFileSystem fileSystem;
   ScriptedDialogs dialogs;
-  SettingsStore store{fileSystem, dialogs, folder.Path()};
+  RecordingOperatorLog log;
+  SettingsStore store{fileSystem, dialogs, folder.Path(), log};
   SettingsStateRecord state;
 
   void WriteSettings(const std::string& bytes) { folder.WriteFile("settings.ini", bytes); }

@@ -23,6 +23,7 @@ class RecordingPlayer : public SoundPlayer {
     if (throws) throw std::runtime_error("device gone");
     return result;
   }
+  std::string LastFailure() const override { return result ? "" : failure; }
 
   // For whilePlaying: a sound that lasts until it is stopped (or, should the stop never come,
   // for ten seconds).
@@ -36,6 +37,7 @@ class RecordingPlayer : public SoundPlayer {
   std::vector<std::string> played;
   std::vector<bool> stoppedPlays;
   bool result = true;
+  std::string failure;  // the reason given for a false result
   bool throws = false;
   // Runs during the "playback", to look at the world while the message is on the air.
   std::function<void()> whilePlaying;

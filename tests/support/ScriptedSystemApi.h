@@ -67,6 +67,9 @@ class ScriptedSystemApi : public SystemApi {
   void* GetProcAddress(ModuleHandle module, const char* procName) override;
   bool FreeLibrary(ModuleHandle module) override;
   uint32_t GetLastError() override;
+  // The last error's text, for the operator's log; not recorded: it is no step of the
+  // component's and would be in the way of every script of a failed loading.
+  std::string LastErrorText() override { return "error #" + std::to_string(lastError_); }
 
   // The library's byte read and byte write, reached through the addresses GetProcAddress gives.
   uint8_t ReadPort(uint16_t port);

@@ -17,6 +17,9 @@ constexpr auto kBufferTime = std::chrono::milliseconds(500);
 // on would keep the transmitter keyed for good. Sound servers may take their clients' data in
 // blocks of up to two seconds, so this is well above that.
 constexpr auto kStallTime = std::chrono::milliseconds(5000);
+// How long a stop waits for the server to delete the stream; a server that has not answered by
+// then is not waited for, so that the line still drops promptly.
+constexpr auto kDeleteTime = std::chrono::milliseconds(250);
 
 pa_sample_format_t PulseFormat(SampleType type) {
   switch (type) {
@@ -65,8 +68,28 @@ PulseStream::PulseStream(const StreamFormat& format, const std::string& sink)
 
 // The stream goes before the connection that carries it.
 PulseStream::~PulseStream() {
+  try {
+    if (stop_.Raised()) DeleteOnTheServer();
+  } catch (const SoundError&) {
+    // The connection failed meanwhile: the server drops the stream with it.
+  }
   stream_.reset();
   context_.reset();
+}
+
+// The server goes on playing what it holds of a stream (up to kBufferTime) until it has taken
+// the stream's deletion, which travels behind the call's return, the more so on a busy
+// machine; whoever drops the PTT line right after a stopped playback would then send the rest
+// unkeyed. Once the server has confirmed the deletion, its sink takes nothing more of the stream.
+void PulseStream::DeleteOnTheServer() {
+  if (!stream_ || !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_.get()))) return;
+  if (pa_stream_disconnect(stream_.get()) < 0) return;
+  // The stop has been taken: from here the wait is for the server alone.
+  pollStop_ = false;
+  const auto deadline = std::chrono::steady_clock::now() + kDeleteTime;
+  while (pa_stream_get_state(stream_.get()) != PA_STREAM_TERMINATED &&
+         PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get())) && RunOnce(deadline)) {
+  }
 }
 
 void PulseStream::Connect() {
@@ -184,6 +207,7 @@ void PulseStream::Stop() { stop_.Raise(); }
 // alone tells the loop nothing happened.
 int PulseStream::PollWithStop(pollfd* descriptors, unsigned long count, int timeout, void* self) {
   auto& stream = *static_cast<PulseStream*>(self);
+  if (!stream.pollStop_) return ::poll(descriptors, count, timeout);
   std::vector<pollfd>& polled = stream.polled_;
   polled.assign(descriptors, descriptors + count);
   polled.push_back(stream.stop_.Descriptor());
@@ -198,15 +222,19 @@ bool PulseStream::RunUntil(const std::function<bool()>& done, std::chrono::milli
   for (;;) {
     CheckHealthy();
     if (done()) return true;
-    const auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) return false;
-    const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 1;
-    if (pa_mainloop_prepare(loop_.get(), static_cast<int>(std::min<long long>(wait, 1000000))) <
-            0 ||
-        pa_mainloop_poll(loop_.get()) < 0 || pa_mainloop_dispatch(loop_.get()) < 0) {
-      throw SoundError("the sound server's client failed");
-    }
+    if (!RunOnce(deadline)) return false;
   }
+}
+
+bool PulseStream::RunOnce(std::chrono::steady_clock::time_point deadline) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) return false;
+  const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 1;
+  if (pa_mainloop_prepare(loop_.get(), static_cast<int>(std::min<long long>(wait, 1000000))) < 0 ||
+      pa_mainloop_poll(loop_.get()) < 0 || pa_mainloop_dispatch(loop_.get()) < 0) {
+    throw SoundError("the sound server's client failed");
+  }
+  return true;
 }
 
 void PulseStream::CheckHealthy() {

@@ -31,7 +31,8 @@ class SoundServerUnreachable : public SoundError {
 // a server that stops answering is reported instead of keeping the transmitter keyed. The
 // loop's poll takes a stop signal among its descriptors, so that Stop, from another thread,
 // ends a wait at once (the main loop's own wake-up is lost when it comes between two polls);
-// the stream, disconnected when it goes, takes what the server still holds of it along.
+// the stream, disconnected when it goes, takes what the server still holds of it along. A
+// stopped stream is deleted on the server, and the deletion awaited, before it goes.
 class PulseStream : public AudioOutput {
  public:
   static constexpr const char* kName = "Talmona";
@@ -63,6 +64,10 @@ class PulseStream : public AudioOutput {
   void Connect();
   void OpenStream(const StreamFormat& format, const std::string& sink);
   void WaitForRoom();
+  void DeleteOnTheServer();
+  // One turn of the main loop, waiting for the server at most until deadline; false when the
+  // time has run out.
+  bool RunOnce(std::chrono::steady_clock::time_point deadline);
   // Runs the main loop until done() holds; false when the time ran out first. Raises when the
   // connection or the stream has failed.
   bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
@@ -75,5 +80,6 @@ class PulseStream : public AudioOutput {
   std::unique_ptr<pa_stream, StreamUnref> stream_;
   size_t bytesPerFrame_ = 0;
   StopSignal stop_;
+  bool pollStop_ = true;  // whether a raised stop ends a poll
   std::vector<pollfd> polled_;
 };

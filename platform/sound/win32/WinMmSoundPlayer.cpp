@@ -7,7 +7,7 @@
 bool WinMmSoundPlayer::PlaySync(const std::string& path, std::stop_token stop) {
   // An empty name asks sndPlaySound to stop the current sound, which it reports as success.
   if (path.empty()) {
-    lastFailure_ = "no sound file given";
+    lastFailure_ = "cannot play: no sound file is set for the message";
     return false;
   }
   stopped_ = false;
@@ -22,7 +22,10 @@ bool WinMmSoundPlayer::PlaySync(const std::string& path, std::stop_token stop) {
     playing_ = false;
   }
   if (!played && !stopped_) {
-    lastFailure_ = "\"" + path + "\" could not be played";
+    // sndPlaySound gives no reason.
+    lastFailure_ =
+        "cannot play \"" + path +
+        "\": the system's player refused it (missing or no WAV file, or no sound device)";
     return false;
   }
   lastFailure_.clear();

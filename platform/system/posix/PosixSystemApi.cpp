@@ -107,6 +107,10 @@ bool PosixSystemApi::FreeLibrary(ModuleHandle module) {
 
 uint32_t PosixSystemApi::GetLastError() { return lastError_; }
 
+std::string PosixSystemApi::LastErrorText() {
+  return lastErrorText_.empty() ? SystemApi::LastErrorText() : lastErrorText_;
+}
+
 SystemApi& DefaultSystemApi() {
   static PosixSystemApi system;
   return system;

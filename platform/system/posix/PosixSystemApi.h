@@ -43,9 +43,8 @@ class PosixSystemApi : public SystemApi {
 
   uint32_t GetLastError() override;
 
-  // The dynamic linker's own words for the most recent loader failure, for diagnostics;
-  // empty when the last failure was not the loader's.
-  const std::string& LastErrorText() const { return lastErrorText_; }
+  // The dynamic linker's own words for the most recent loader failure, or what the call lacked.
+  std::string LastErrorText() override;
 
  private:
   void SetLastError(uint32_t code, std::string text = {});

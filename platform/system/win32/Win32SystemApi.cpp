@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -110,6 +111,20 @@ bool Win32SystemApi::FreeLibrary(ModuleHandle module) {
 }
 
 uint32_t Win32SystemApi::GetLastError() { return ::GetLastError(); }
+
+std::string Win32SystemApi::LastErrorText() {
+  const DWORD code = ::GetLastError();
+  char text[512] = {};
+  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, text, sizeof text, nullptr);
+  // The system's messages end in a full stop and a line break.
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                        text[length - 1] == '.' || text[length - 1] == ' ')) {
+    --length;
+  }
+  const std::string number = "error #" + std::to_string(code);
+  return length == 0 ? number : std::string(text, length) + " (" + number + ")";
+}
 
 SystemApi& DefaultSystemApi() {
   static Win32SystemApi system;

@@ -33,4 +33,6 @@ class Win32SystemApi : public SystemApi {
   bool FreeLibrary(ModuleHandle module) override;
 
   uint32_t GetLastError() override;
+  // The system's message for the code, and the code.
+  std::string LastErrorText() override;
 };

@@ -1,4 +1,4 @@
-#include "portlib/SystemOutput.h"
+#include "platform/diagnostics/SystemOutput.h"
 
 #include <errno.h>
 #include <syslog.h>
