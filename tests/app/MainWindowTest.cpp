@@ -130,8 +130,8 @@ TEST_F(MainWindowTest, EachReasonReachesTheLogOnceBesideTheFixedBoxes) {
   player.result = false;
   player.failure = "cannot play \"/m/gone.wav\": no such file";
   ShowAndFocus(main->MsgButtons[0]);
-  Press(Qt::Key_F1);
-  Press(Qt::Key_F1);
+  Operator::Press(F(1));
+  Operator::Press(F(1));
   EXPECT_EQ(dialogs.MessageTexts(),
             (Strings{"Could not load the configuration file", "Could not open port driver",
                      "Could not play the specified sound. Please recheck the\r"
@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, AKeyingThatFailsOnEveryPressIsLoggedOnce) {
   Start("PTTPort=LPT1\r\nPTTDelay=100\r\n");
   log.lines.clear();
   ShowAndFocus(main->MsgButtons[0]);
-  for (int press = 0; press < 3; ++press) Press(Qt::Key_F1);
+  for (int press = 0; press < 3; ++press) Operator::Press(F(1));
   EXPECT_EQ(dialogs.MessageTexts().size(), 4u);
   EXPECT_EQ(log.lines, Strings{"keying: the PTT line at 0x037A could not be raised (Port I/O "
                                "driver is not active); the message was not played"});
