@@ -14,9 +14,11 @@ execute_process(
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output)
 
-string(FIND "${output}" "${HEADER}: No such file" missing)
+# GCC says "x.h: No such file or directory", clang "'x.h' file not found".
+string(FIND "${output}" "${HEADER}: No such file" gccMissing)
+string(FIND "${output}" "'${HEADER}' file not found" clangMissing)
 if(EXPECTED STREQUAL "visible" AND NOT result EQUAL 0)
   message(FATAL_ERROR "${HEADER} should compile here, but:\n${output}")
-elseif(EXPECTED STREQUAL "refused" AND missing EQUAL -1)
+elseif(EXPECTED STREQUAL "refused" AND gccMissing EQUAL -1 AND clangMissing EQUAL -1)
   message(FATAL_ERROR "${HEADER} should not be found here, but the compiler said:\n${output}")
 endif()
