@@ -26,47 +26,57 @@ file_is_static() { ! ldd "$1" > /dev/null 2>&1; }
 # The current Debian 12 kernel: linux-image-amd64 names it (its name changes with each security
 # update). Prints the cache folder that holds its vmlinux and the modules the cases load.
 fetch_kernel() {  # cache
-  local cache=$1 package version dir
-  package=$(apt-cache depends linux-image-amd64 2> /dev/null |
-    sed -n 's/^ *Depends: \(linux-image-[0-9][^ ]*\)$/\1/p' | head -n 1)
-  if [ -z "$package" ]; then
+  local cache=$1 dir
+  dir=$(kernel_folder "$cache")
+  if [ -z "$dir" ]; then
     # No package lists (an offline machine): a kernel fetched before will do.
     dir=$(ls -d "$cache"/linux-image-*/ 2> /dev/null | sort -V | tail -n 1)
-    [ -n "$dir" ] && [ -f "$dir/vmlinux" ] && { echo "${dir%/}"; return; }
-    fail "apt-cache knows no linux-image-amd64 (run apt-get update) and nothing is cached"
+    [ -n "$dir" ] && [ -f "$dir/vmlinux" ] ||
+      fail "apt-cache knows no linux-image-amd64 (run apt-get update) and nothing is cached"
+    echo "${dir%/}"
+    return
   fi
-  version=$(apt-cache show --no-all-versions "$package" | sed -n 's/^Version: //p' | head -n 1)
-  dir=$cache/${package}_$version
-  if [ ! -f "$dir/vmlinux" ]; then
-    unpack_kernel "$package" "$dir" >&2
+  if [ ! -f "$dir/vmlinux" ] && ! unpack_kernel "$dir" >&2; then
+    # Package lists older than the mirror name a kernel it no longer has.
+    [ "$(id -u)" -eq 0 ] && apt-get update -qq > /dev/null 2>&1 ||
+      fail "apt-get download ${dir##*/} failed, and only root may renew the package lists"
+    dir=$(kernel_folder "$cache")
+    unpack_kernel "$dir" >&2 || fail "apt-get download ${dir##*/} failed"
   fi
   echo "$dir"
 }
+# The cache folder of the kernel package the lists name: CACHE/PACKAGE_VERSION.
+kernel_folder() {  # cache
+  local package version
+  package=$(apt-cache depends linux-image-amd64 2> /dev/null |
+    sed -n 's/^ *Depends: \(linux-image-[0-9][^ ]*\)$/\1/p' | head -n 1)
+  [ -n "$package" ] || return 0
+  version=$(apt-cache show --no-all-versions "$package" | sed -n 's/^Version: //p' | head -n 1)
+  echo "$1/${package}_$version"
+}
 
 # Fetched into DIR.new and moved into place only when whole, so an interrupted fetch is made
-# again; the kernels fetched before it are removed.
-unpack_kernel() {  # package dir
-  local package=$1 dir=$2 new=$2.new group module old
+# again; the kernels fetched before it are removed. Fails only when the download does.
+unpack_kernel() {  # dir
+  local dir=$1 new=$1.new package group module old
+  package=${dir##*/}
+  package=${package%_*}
   echo "kernel test: fetching $package, once: it is kept in $dir"
   rm -rf "$new"
   mkdir -p "$new/deb" "$new/modules"
-  if ! (cd "$new/deb" && apt-get download -q "$package" > /dev/null 2>&1); then
-    # Package lists older than the mirror name a kernel it no longer has.
-    [ "$(id -u)" -ne 0 ] || apt-get update -qq > /dev/null 2>&1 || true
-    (cd "$new/deb" && apt-get download -q "$package" > /dev/null) ||
-      fail "apt-get download $package failed"
-  fi
-  dpkg-deb -x "$new"/deb/*.deb "$new/deb/root"
+  (cd "$new/deb" && apt-get download -q "$package" > /dev/null 2>&1) || return 1
+  dpkg-deb -x "$new"/deb/*.deb "$new/deb/root" || fail "cannot unpack $new/deb/*.deb"
   extract_vmlinux "$new"/deb/root/boot/vmlinuz-* "$new/vmlinux"
   for group in "${!module_groups[@]}"; do
     module_order "$new"/deb/root/lib/modules/* ${module_groups[$group]} > "$new/$group.order"
     while read -r module; do
-      cp "$(module_file "$new"/deb/root/lib/modules/* "$module")" "$new/modules/$module.ko"
+      cp "$(module_file "$new"/deb/root/lib/modules/* "$module")" "$new/modules/$module.ko" ||
+        fail "cannot copy the module $module"
     done < "$new/$group.order"
   done
   rm -rf "$new/deb"
   for old in "$(dirname "$dir")"/linux-image-*; do [ "$old" = "$new" ] || rm -rf "$old"; done
-  mv "$new" "$dir"
+  mv "$new" "$dir" || fail "cannot keep the kernel in $dir"
 }
 
 # The kernel inside Debian's bzImage, decompressed once here rather than at every boot under
