@@ -123,8 +123,12 @@ check() {  # case text-if-passed
   if [ -z "$problems" ]; then verdict PASS "$1" "$2"; else verdict FAIL "$1" "$problems"; fi
   problems=""
 }
-hex() { printf '0x%02X' "$1"; }
-hex_list() { local value; for value in "$@"; do printf '0x%02X ' "$value"; done; }
+hex() { if [ "$1" -ge 0 ]; then printf '0x%02X' "$1"; else printf 'never written'; fi; }
+hex_list() {
+  local value text=""
+  for value in "$@"; do text+="$(hex "$value") "; done
+  echo "${text% }"
+}
 list_ms() {  # microseconds...
   local width text=""
   for width in "$@"; do text+="$((width / 1000)).$(((width % 1000) / 100)), "; done
