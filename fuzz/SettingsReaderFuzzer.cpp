@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz/MemoryFileSystem.h"
+#include "settings/LoadedSettings.h"
 #include "settings/SettingsStore.h"
-#include "tests/support/SettingsStateRecord.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void Require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-SettingsRecord RecordOf(const SettingsStateRecord& state) {
+SettingsRecord RecordOf(const LoadedSettings& state) {
   SettingsRecord record;
   record.paths = state.paths;
   record.captions = state.captions;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CountingDialogs dialogs;
   const SettingsStore store(files, dialogs, kFolder);
 
-  SettingsStateRecord loaded;
+  LoadedSettings loaded;
   store.LoadSettings(loaded);
   Require(dialogs.messages <= 1);
   Require(loaded.ptt.Delay >= 0);
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const UnstorableSettings&) {
     return 0;  // a lone CR inside a line is read as part of its value, and cannot be stored
   }
-  SettingsStateRecord reread;
+  LoadedSettings reread;
   store.LoadSettings(reread);
   Require(dialogs.messages == 0);
   Require(reread.paths == record.paths);
