@@ -11,7 +11,6 @@ namespace {
 // A tenth of a second of buffer: a level meter follows the voice, and a busy machine still
 // reads it in time; an overrun is recovered from, with the sound lost in it.
 constexpr unsigned kBufferMicroseconds = 100000;
-constexpr int kMaxRecoveriesInARow = 8;
 // A device that sends nothing for this long has stopped.
 constexpr std::chrono::milliseconds kStall{5000};
 
@@ -58,19 +57,13 @@ size_t AlsaCapture::Read(int16_t* frames, size_t count) {
 }
 
 void AlsaCapture::WaitForSound() {
-  const auto left = lastSound_ + kStall - std::chrono::steady_clock::now();
-  if (left <= std::chrono::steady_clock::duration::zero()) {
-    throw SoundError("the input stopped sending sound");
-  }
-  const int error = WaitForPcm(pcm_.get(), stop_, left, kStall);
+  const int error =
+      WaitForPcm(pcm_.get(), stop_, lastSound_, kStall, "the input stopped sending sound");
   if (error < 0) Recover(error);
 }
 
 void AlsaCapture::Recover(int error) {
-  if (error == -EINTR) return;
-  if (++recoveriesInARow_ > kMaxRecoveriesInARow || snd_pcm_recover(pcm_.get(), error, 1) < 0) {
-    throw SoundError(AlsaReason("the input failed", error));
-  }
-  // After an overrun the stream is prepared again and must be started again.
-  snd_pcm_start(pcm_.get());
+  RecoverPcm(pcm_.get(), error, recoveriesInARow_, "the input failed");
+  // After an overrun the stream is prepared again, and a capture stream must be started again.
+  if (snd_pcm_state(pcm_.get()) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm_.get());
 }

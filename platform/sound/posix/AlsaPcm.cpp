@@ -13,12 +13,12 @@ namespace {
 // Sound servers pace a larger client buffer more smoothly (measured on PulseAudio: the drain
 // ends about 0.5 s sooner than with a fifth of a second).
 constexpr unsigned kBufferMicroseconds = 500000;
-// An underrun or a suspend is recovered from; a device that keeps failing is given up on.
-constexpr int kMaxRecoveriesInARow = 8;
 // A device that takes no sound for this long has stopped (a sound server that hangs, a stream
 // that is never started); waiting on would keep the transmitter keyed for good. Sound servers
 // may take their clients' data in blocks of up to two seconds, so this is well above that.
 constexpr std::chrono::milliseconds kStall{5000};
+// A drain that signals keep waking is waited for again, this many times at most.
+constexpr int kMaxDrainAttempts = 8;
 // The end of a message is waited for, stoppably, until the buffer holds no more than a period
 // and this much; the drain plays the rest, unstoppably. Not less: a sound server behind ALSA
 // takes the buffer a period at a time, and drained with less than a period left it plays the
@@ -91,20 +91,13 @@ void AlsaPcm::Write(const void* frames, size_t count) {
 }
 
 void AlsaPcm::WaitForRoom() {
-  const auto left = lastProgress_ + kStall - std::chrono::steady_clock::now();
-  if (left <= std::chrono::steady_clock::duration::zero()) {
-    throw SoundError("the audio device stopped taking sound");
-  }
-  const int error = WaitForPcm(pcm_.get(), stop_, left, kStall);
+  const int error =
+      WaitForPcm(pcm_.get(), stop_, lastProgress_, kStall, "the audio device stopped taking sound");
   if (error < 0) Recover(error);
 }
 
 void AlsaPcm::Recover(int error) {
-  // A signal only cut a wait short.
-  if (error == -EINTR) return;
-  if (++recoveriesInARow_ > kMaxRecoveriesInARow || snd_pcm_recover(pcm_.get(), error, 1) < 0) {
-    throw SoundError(AlsaReason("the audio device failed", error));
-  }
+  RecoverPcm(pcm_.get(), error, recoveriesInARow_, "the audio device failed");
 }
 
 void AlsaPcm::Drain() {
@@ -154,7 +147,7 @@ void AlsaPcm::DrainTheRest() {
   int error = snd_pcm_nonblock(pcm_.get(), 0);
   if (error < 0) throw SoundError(AlsaReason("cannot wait for the audio device", error));
   // A signal wakes the wait early; the stream goes on draining, so wait again.
-  for (int attempt = 0; attempt < kMaxRecoveriesInARow; ++attempt) {
+  for (int attempt = 0; attempt < kMaxDrainAttempts; ++attempt) {
     error = snd_pcm_drain(pcm_.get());
     if (error != -EINTR) break;
   }

@@ -56,11 +56,7 @@ void PulseCapture::OpenStream(const std::string& source) {
   const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<uint32_t>(rate_), 1};
   pa_channel_map map{};
   pa_channel_map_init_mono(&map);
-  const char* name = pa_proplist_gets(connection_.Properties(), PA_PROP_MEDIA_NAME);
-  stream_.reset(pa_stream_new_with_proplist(connection_.Context(), name, &format, &map,
-                                            connection_.Properties()));
-  if (!stream_) connection_.Fail("cannot make a record stream");
-  connection_.Watch(stream_.get());
+  stream_ = connection_.NewStream(format, map);
   pa_buffer_attr buffer{};
   buffer.maxlength = static_cast<uint32_t>(-1);
   buffer.fragsize = static_cast<uint32_t>(
@@ -70,10 +66,7 @@ void PulseCapture::OpenStream(const std::string& source) {
                                flags) < 0) {
     connection_.Fail("cannot record from \"" + std::string(SourceName(source)) + "\"");
   }
-  if (!connection_.RunUntil([&] { return pa_stream_get_state(stream_.get()) == PA_STREAM_READY; },
-                            kStallTime)) {
-    throw SoundError("the sound server does not open the record stream");
-  }
+  connection_.AwaitReady(stream_.get(), "record stream");
 }
 
 size_t PulseCapture::Read(int16_t* frames, size_t count) {

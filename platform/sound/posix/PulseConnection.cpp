@@ -55,6 +55,22 @@ void PulseConnection::Connect() {
   if (!ready) throw SoundError("the sound server does not answer");
 }
 
+PulseStreamHandle PulseConnection::NewStream(const pa_sample_spec& format,
+                                             const pa_channel_map& map) {
+  const char* name = pa_proplist_gets(properties_.get(), PA_PROP_MEDIA_NAME);
+  PulseStreamHandle stream(
+      pa_stream_new_with_proplist(context_.get(), name, &format, &map, properties_.get()));
+  if (!stream) Fail("cannot make a stream");
+  Watch(stream.get());
+  return stream;
+}
+
+void PulseConnection::AwaitReady(pa_stream* stream, const std::string& name) {
+  if (!RunUntil([&] { return pa_stream_get_state(stream) == PA_STREAM_READY; }, kConnectTime)) {
+    throw SoundError("the sound server does not open the " + name);
+  }
+}
+
 // The main loop's poll, with the stop signal beside its descriptors; a poll woken by the stop
 // alone tells the loop nothing happened.
 int PulseConnection::PollWithStop(pollfd* descriptors, unsigned long count, int timeout,

@@ -46,9 +46,13 @@ class PulseConnection {
   PulseConnection& operator=(const PulseConnection&) = delete;
 
   pa_context* Context() const { return context_.get(); }
-  // The identity's names, for the connection's streams.
-  pa_proplist* Properties() const { return properties_.get(); }
-  // A stream whose failure ends every wait, as the connection's own does.
+  // A new stream under the identity's names; its failure ends every wait from here on, as the
+  // connection's own does.
+  PulseStreamHandle NewStream(const pa_sample_spec& format, const pa_channel_map& map);
+  // Waits for a stream just connected to be ready; raises saying that the named stream did not
+  // open.
+  void AwaitReady(pa_stream* stream, const std::string& name);
+  // The stream whose failure ends every wait; none once the stream goes.
   void Watch(pa_stream* stream) { watched_ = stream; }
 
   StopSignal& Stop() { return stop_; }

@@ -77,11 +77,7 @@ void PulseStream::OpenStream(const StreamFormat& format, const std::string& sink
                      " channel(s) of " + pa_sample_format_to_string(sampleFormat.format) + " at " +
                      std::to_string(format.rate) + " Hz");
   }
-  const char* name = pa_proplist_gets(connection_.Properties(), PA_PROP_MEDIA_NAME);
-  stream_.reset(pa_stream_new_with_proplist(connection_.Context(), name, &sampleFormat, &map,
-                                            connection_.Properties()));
-  if (!stream_) connection_.Fail("cannot make a stream");
-  connection_.Watch(stream_.get());
+  stream_ = connection_.NewStream(sampleFormat, map);
   pa_buffer_attr buffer{};
   buffer.maxlength = static_cast<uint32_t>(-1);
   buffer.tlength = static_cast<uint32_t>(
@@ -93,10 +89,7 @@ void PulseStream::OpenStream(const StreamFormat& format, const std::string& sink
                                  PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
     connection_.Fail("cannot open a stream");
   }
-  if (!connection_.RunUntil([&] { return pa_stream_get_state(stream_.get()) == PA_STREAM_READY; },
-                            kStallTime)) {
-    throw SoundError("the sound server does not open the stream");
-  }
+  connection_.AwaitReady(stream_.get(), "stream");
 }
 
 void PulseStream::Write(const void* frames, size_t count) {
