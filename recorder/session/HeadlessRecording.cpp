@@ -30,15 +30,18 @@ int HeadlessRecording::Run(const HeadlessRequest& request) {
   }
 }
 
-// The input asked for, by its name or its description; else the one the keyer remembers.
+// The input asked for, else the one the keyer remembers, by its name or its description; the
+// system's default when neither names one. An input named and not there is never replaced by
+// another unseen.
 std::string HeadlessRecording::InputName(const HeadlessRequest& request) {
-  if (request.input.empty()) return keyer_.Input();
+  const std::string wanted = request.input.empty() ? keyer_.Input() : request.input;
+  if (wanted.empty()) return {};
   std::string known;
   for (const InputSource& source : sound_.Inputs()) {
-    if (source.name == request.input || source.description == request.input) return source.name;
+    if (source.name == wanted || source.description == wanted) return source.name;
     known += (known.empty() ? "" : ", ") + ("\"" + source.name + "\"");
   }
-  throw NotSaved("there is no input \"" + request.input + "\"; the inputs are " + known);
+  throw NotSaved("there is no input \"" + wanted + "\"; the inputs are " + known);
 }
 
 void HeadlessRecording::Record(const HeadlessRequest& request) {

@@ -9,7 +9,7 @@
 class UnlinkedKeyer : public KeyerLink {
  public:
   std::string Input() override { return {}; }
-  void RememberInput(const std::string&) override {}
+  void RememberInput(const InputSource&) override {}
   std::string Monitor() override { return {}; }
   std::string RadioOutput() override { return {}; }
   std::string ReloadRunningKeyer() override { return {}; }

@@ -125,8 +125,14 @@ void RecorderWindow::ListInputs() {
   } catch (const std::exception& error) {
     Report(std::string("cannot list the inputs: ") + error.what());
   }
-  const int index = inputs_->findData(wanted);
-  if (index >= 0) inputs_->setCurrentIndex(index);
+  int index = inputs_->findData(wanted);
+  if (index < 0) index = inputs_->findText(wanted);
+  if (index >= 0) {
+    inputs_->setCurrentIndex(index);
+  } else if (!wanted.isEmpty()) {
+    ShowStatus("The input " + wanted.toStdString() +
+               " is not there; choose another to record from.");
+  }
 }
 
 void RecorderWindow::ReadSlots() {
@@ -153,7 +159,7 @@ void RecorderWindow::StartRecording() {
            ": " + error.what());
     return;
   }
-  keyer_.RememberInput(input);
+  keyer_.RememberInput({input, inputs_->currentText().toStdString()});
   raw_.reset();
   waveform_->StartGrowing(recorder_->LimitFrames());
   meter_->Clear();

@@ -168,7 +168,7 @@ TEST(HeadlessRequestTest, NoArgumentsOpenTheWindow) { EXPECT_FALSE(HeadlessReque
 // A keyer that remembers an input and notes what it is told.
 struct NotedKeyer : KeyerLink {
   std::string Input() override { return input; }
-  void RememberInput(const std::string& name) override { remembered = name; }
+  void RememberInput(const InputSource& chosen) override { remembered = chosen.name; }
   std::string Monitor() override { return {}; }
   std::string RadioOutput() override { return {}; }
   std::string ReloadRunningKeyer() override {
@@ -219,7 +219,7 @@ TEST_F(HeadlessRecordingTest, RecordsTrimsNormalisesSavesAndSaysWhatItWrote) {
 }
 
 TEST_F(HeadlessRecordingTest, WithoutAnInputTheKeyersIsUsed) {
-  keyer.input = "mic.0";
+  keyer.input = "USB Microphone";  // as keyer.ini keeps it, by description
   EXPECT_EQ(Run({"--slot", "1", "--seconds", "0.5", "--no-trim"}), HeadlessRecording::kSaved);
   EXPECT_EQ(sound.openedInputs, std::vector<std::string>{"mic.0"});
 }

@@ -26,7 +26,7 @@ namespace {
 // The keyer's settings as keyer.ini would give them.
 struct KeyerSettings : KeyerLink {
   std::string Input() override { return input; }
-  void RememberInput(const std::string& name) override { remembered = name; }
+  void RememberInput(const InputSource& chosen) override { remembered = chosen.name; }
   std::string Monitor() override { return {}; }
   std::string RadioOutput() override { return radio; }
   std::string ReloadRunningKeyer() override { return {}; }
