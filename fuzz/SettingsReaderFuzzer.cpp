@@ -1,6 +1,7 @@
 // settings.ini as the fuzzer makes it. The load must never raise or crash, must leave the state
 // within its ranges, and what a load fills must read back unchanged after a save (or be refused
-// by the save when a value holds a line break the file cannot store).
+// by the save when a value holds a line break the file cannot store); a tool's write-back of
+// the file must key as the file did.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,6 +39,33 @@ SettingsRecord RecordOf(const LoadedSettings& state) {
   return record;
 }
 
+// A tool's write-back of the file (ReadRecord, then SaveSettings) keeps every value it read and
+// keys exactly as the file did: the same delay, the same port address.
+void CheckWriteBack(const std::string& bytes, const LoadedSettings& loaded) {
+  MemoryFileSystem files;
+  files.files[std::string(kFolder) + SettingsStore::kFileName] = bytes;
+  CountingDialogs dialogs;
+  const SettingsStore store(files, dialogs, kFolder);
+  SettingsRecord record;
+  try {
+    record = store.ReadRecord();
+    store.SaveSettings(record);
+  } catch (const UnwritableSettings&) {
+    return;  // a port the port line cannot hold: refused, nothing written
+  } catch (const UnstorableSettings&) {
+    return;
+  }
+  const SettingsRecord again = store.ReadRecord();
+  Require(again.paths == record.paths && again.captions == record.captions);
+  Require(again.pttEnabled == record.pttEnabled && again.delayText == record.delayText);
+  Require(!record.pttEnabled || again.port == record.port);
+  LoadedSettings reread;
+  store.LoadSettings(reread);
+  Require(dialogs.messages == 0);
+  Require(reread.ptt.Delay == loaded.ptt.Delay);
+  Require(reread.portAddress == loaded.portAddress);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(loaded.ptt.Delay >= 0);
   Require(loaded.portAddress == 0 || loaded.portAddress == 0x378 || loaded.portAddress == 0x278);
   if (dialogs.messages > 0) return 0;
+  CheckWriteBack(std::string(reinterpret_cast<const char*>(data), size), loaded);
 
   const SettingsRecord record = RecordOf(loaded);
   try {
