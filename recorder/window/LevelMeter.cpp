@@ -18,8 +18,9 @@ double Fraction(double dbfs) {
   return std::clamp((dbfs - LevelMeter::kFloorDbfs) / -LevelMeter::kFloorDbfs, 0.0, 1.0);
 }
 
+// Red only near clipping: a take normalised to -1 dBFS is as it should be.
 QColor ZoneColour(double dbfs) {
-  if (dbfs > -3) return QColor(0xd9, 0x3a, 0x2a);
+  if (dbfs > -0.5) return QColor(0xd9, 0x3a, 0x2a);
   if (dbfs > -12) return QColor(0xe6, 0xc2, 0x2e);
   return QColor(0x3c, 0xb0, 0x4a);
 }

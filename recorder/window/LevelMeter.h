@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <limits>
 
-// A level in dBFS as a bar from -60 dBFS to full scale, green up to -12, yellow up to -3 and red
-// above, with its figure written over it. A live meter holds its highest level for a moment, so
+// A level in dBFS as a bar from -60 dBFS to full scale, green up to -12, yellow up to -0.5 and
+// red above, near clipping, with its figure written over it. A live meter holds its highest level for a moment, so
 // that a short peak can be read.
 class LevelMeter : public QWidget {
  public:

@@ -45,6 +45,7 @@ void SlotTable::AddRow(int slot) {
   row.length = new QLabel(this);
   row.waveform = new WaveformView(this);
   row.waveform->setFixedHeight(28);
+  row.waveform->setMinimumWidth(140);
   row.peak = new LevelMeter(this);
   row.rms = new QLabel(this);
   grid->addWidget(row.key, line, kKey);
