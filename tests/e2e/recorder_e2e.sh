@@ -56,12 +56,15 @@ echo "sine source: 1 s of 16-bit mono at 48 kHz, peak $(peak_db "$take") dBFS; s
 
 # A known file on the null sink's monitor: silence, 0.6 s of tone, silence. The take is trimmed to
 # the tone and the 50 ms margins, and replaces the first, which is kept as .bak.
+# The file is played once the recorder's stream is on the server, so that all of it is recorded
+# however long the recorder takes to start.
 sox -q -n -r 48000 -c 1 -b 16 "$work/known.wav" synth 0.6 sine 700 gain -12 pad 0.4 1.0
-( sleep 0.3; paplay -d null "$work/known.wav" ) &
-player=$!
-recorder --slot 3 --seconds 2.5 --input "Monitor of Null Output" > "$work/second.out" 2> "$work/second.err" ||
-  fail "the second take failed: $(cat "$work/second.err")"
-wait "$player"
+recorder --slot 3 --seconds 5 --input "Monitor of Null Output" > "$work/second.out" 2> "$work/second.err" &
+taking=$!
+recording() { [ -n "$(pactl list short source-outputs)" ]; }
+wait_for 150 recording || fail "the recorder did not start recording: $(cat "$work/second.err")"
+paplay -d null "$work/known.wav"
+wait "$taking" || fail "the second take failed: $(cat "$work/second.err")"
 length=$(soxi -D "$take")
 within "$length" 0.7 0.02 || fail "the trimmed take is $length s long, not the tone's 0.6 s and two margins of 50 ms: $(cat "$work/second.out")"
 within "$(peak_db "$take")" -1 0.1 || fail "the trimmed take's peak is $(peak_db "$take") dBFS, not -1"
