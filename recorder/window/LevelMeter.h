@@ -4,8 +4,8 @@
 #include <limits>
 
 // A level in dBFS as a bar from -60 dBFS to full scale, green up to -12, yellow up to -0.5 and
-// red above, near clipping, with its figure written over it. A live meter holds its highest level for a moment, so
-// that a short peak can be read.
+// red above, near clipping, with its figure written over it. A live meter holds its highest level
+// for a moment, so that a short peak can be read.
 class LevelMeter : public QWidget {
  public:
   static constexpr double kFloorDbfs = -60.0;
