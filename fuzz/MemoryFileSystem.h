@@ -20,6 +20,7 @@ class MemoryFileSystem : public FileSystem {
   void Close(Handle file) override;
   void Replace(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) noexcept override { files.erase(path); }
+  void CreateFolder(const std::string&) override {}
 
  private:
   struct OpenFile {

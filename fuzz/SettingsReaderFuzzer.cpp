@@ -1,13 +1,14 @@
 // settings.ini as the fuzzer makes it. The load must never raise or crash, must leave the state
 // within its ranges, and what a load fills must read back unchanged after a save (or be refused
-// by the save when a value holds a line break the file cannot store).
+// by the save when a value holds a line break the file cannot store); a tool's write-back of
+// the file must key as the file did.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz/MemoryFileSystem.h"
+#include "settings/LoadedSettings.h"
 #include "settings/SettingsStore.h"
-#include "tests/support/SettingsStateRecord.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void Require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-SettingsRecord RecordOf(const SettingsStateRecord& state) {
+SettingsRecord RecordOf(const LoadedSettings& state) {
   SettingsRecord record;
   record.paths = state.paths;
   record.captions = state.captions;
@@ -36,6 +37,33 @@ SettingsRecord RecordOf(const SettingsStateRecord& state) {
   record.port = state.ptt.PortName == "LPT2" ? PttPort::LPT2 : PttPort::LPT1;
   record.delayText = std::to_string(state.ptt.Delay);
   return record;
+}
+
+// A tool's write-back of the file (ReadRecord, then SaveSettings) keeps every value it read and
+// keys exactly as the file did: the same delay, the same port address.
+void CheckWriteBack(const std::string& bytes, const LoadedSettings& loaded) {
+  MemoryFileSystem files;
+  files.files[std::string(kFolder) + SettingsStore::kFileName] = bytes;
+  CountingDialogs dialogs;
+  const SettingsStore store(files, dialogs, kFolder);
+  SettingsRecord record;
+  try {
+    record = store.ReadRecord();
+    store.SaveSettings(record);
+  } catch (const UnwritableSettings&) {
+    return;  // a port the port line cannot hold: refused, nothing written
+  } catch (const UnstorableSettings&) {
+    return;
+  }
+  const SettingsRecord again = store.ReadRecord();
+  Require(again.paths == record.paths && again.captions == record.captions);
+  Require(again.pttEnabled == record.pttEnabled && again.delayText == record.delayText);
+  Require(!record.pttEnabled || again.port == record.port);
+  LoadedSettings reread;
+  store.LoadSettings(reread);
+  Require(dialogs.messages == 0);
+  Require(reread.ptt.Delay == loaded.ptt.Delay);
+  Require(reread.portAddress == loaded.portAddress);
 }
 
 }  // namespace
@@ -47,12 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CountingDialogs dialogs;
   const SettingsStore store(files, dialogs, kFolder);
 
-  SettingsStateRecord loaded;
+  LoadedSettings loaded;
   store.LoadSettings(loaded);
   Require(dialogs.messages <= 1);
   Require(loaded.ptt.Delay >= 0);
   Require(loaded.portAddress == 0 || loaded.portAddress == 0x378 || loaded.portAddress == 0x278);
   if (dialogs.messages > 0) return 0;
+  CheckWriteBack(std::string(reinterpret_cast<const char*>(data), size), loaded);
 
   const SettingsRecord record = RecordOf(loaded);
   try {
@@ -60,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const UnstorableSettings&) {
     return 0;  // a lone CR inside a line is read as part of its value, and cannot be stored
   }
-  SettingsStateRecord reread;
+  LoadedSettings reread;
   store.LoadSettings(reread);
   Require(dialogs.messages == 0);
   Require(reread.paths == record.paths);

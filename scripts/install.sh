@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds Talmona and installs it into the user's own folders, without root (the packages that
 # building needs are installed first, as by the start command):
-#   <prefix>/lib/talmona/      the program and its port I/O library; settings.ini is kept here
-#   <prefix>/bin/talmona       a link to the program
-#   <prefix>/share/            the menu entry, the icon and the AppStream metainfo
+#   <prefix>/lib/talmona/      the program, its PTT tool, its message recorder and its port I/O
+#                              library; settings.ini and the recorded messages are kept here
+#   <prefix>/bin/              a link to each program
+#   <prefix>/share/            the menu entries, the icons and the AppStream metainfo
 # Usage: install.sh [prefix]   (default ~/.local, where the desktop looks by itself)
 # scripts/uninstall.sh with the same prefix removes it again.
 set -euo pipefail

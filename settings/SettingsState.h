@@ -15,4 +15,7 @@ class SettingsState {
   virtual void SetSlotPath(int slot, std::string_view path) = 0;
   virtual PTT& Ptt() = 0;
   virtual void SetPortAddress(uint16_t address) = 0;
+  // The delay's text as the line holds it (leading zeros and all), once it has converted: for
+  // whoever writes the file back.
+  virtual void SetDelayText(std::string_view) {}
 };

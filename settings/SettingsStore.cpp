@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include <cerrno>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -7,9 +8,11 @@
 #include "core/PortAddress.h"
 #include "platform/runtime/AtomicTextFile.h"
 #include "platform/runtime/ExecutablePath.h"
+#include "platform/runtime/IOError.h"
 #include "platform/runtime/StrToInt.h"
 #include "platform/runtime/TextFileReader.h"
 #include "settings/LineBreakCheck.h"
+#include "settings/LoadedSettings.h"
 
 namespace {
 
@@ -85,9 +88,27 @@ void ApplyLine(std::string_view text, SettingsState& state) {
     state.Ptt().PortName.assign(line.Value());
   } else if (line.HasKey(kDelayKey)) {
     state.Ptt().Delay = DelayOf(line.Value());
+    state.SetDelayText(line.Value());
   }
   // Whatever the line held: PTT is on unless the port is exactly "None".
   state.Ptt().Enabled = state.Ptt().PortName != "None";
+}
+
+// The record a save writes back of what a load filled. Without a port line the port is no
+// port, as "None" makes it.
+SettingsRecord RecordOf(const LoadedSettings& loaded, const std::string& path) {
+  const std::string& port = loaded.ptt.PortName;
+  if (port != "" && port != "None" && port != "LPT1" && port != "LPT2") {
+    throw UnwritableSettings(path + ": the port '" + port +
+                             "' cannot be written back; choose LPT1, LPT2 or none in Configure");
+  }
+  SettingsRecord record;
+  record.paths = loaded.paths;
+  record.captions = loaded.captions;
+  record.pttEnabled = port == "LPT1" || port == "LPT2";
+  record.port = port == "LPT2" ? PttPort::LPT2 : PttPort::LPT1;
+  record.delayText = loaded.delayText;
+  return record;
 }
 
 std::string PortLine(const SettingsRecord& record) {
@@ -106,13 +127,34 @@ SettingsStore SettingsStore::BesideExecutable(DialogService& dialogs) {
 }
 
 void SettingsStore::LoadSettings(SettingsState& state) const {
+  try {
+    ReadSettings(state);
+  } catch (const SettingsLoadError& error) {
+    log_.Report(error.what());
+    dialogs_.ShowMessage(MessageKind::Error, kLoadFailedMessage);
+  }
+}
+
+void SettingsStore::ReadSettings(SettingsState& state) const {
   int lineNumber = 0;
   try {
     ReadAll(state, lineNumber);
   } catch (const std::exception& error) {
-    ReportLoadFailure(lineNumber, error.what());
-    dialogs_.ShowMessage(MessageKind::Error, kLoadFailedMessage);
+    const auto* ioError = dynamic_cast<const IOError*>(&error);
+    const bool missing = lineNumber == 0 && ioError != nullptr && ioError->Code() == ENOENT;
+    throw SettingsLoadError(LoadFailure(lineNumber, error.what()), missing);
   }
+}
+
+SettingsRecord SettingsStore::ReadRecord() const {
+  LoadedSettings loaded;
+  try {
+    ReadSettings(loaded);
+  } catch (const SettingsLoadError& error) {
+    if (!error.FileMissing()) throw;
+    return RecordOf(LoadedSettings(), path_);
+  }
+  return RecordOf(loaded, path_);
 }
 
 // lineNumber is the line being read, so that a failure names it; 0 while the file is opened
@@ -125,13 +167,10 @@ void SettingsStore::ReadAll(SettingsState& state, int& lineNumber) const {
   state.SetPortAddress(PortAddressFor(state.Ptt().PortName));
 }
 
-void SettingsStore::ReportLoadFailure(int lineNumber, const std::string& why) const {
-  if (lineNumber == 0) {
-    log_.Report("settings: cannot load " + path_ + ": " + why);
-    return;
-  }
-  log_.Report("settings: " + path_ + " line " + std::to_string(lineNumber) + ": " + why +
-              "; the lines before it are applied, the rest is not read");
+std::string SettingsStore::LoadFailure(int lineNumber, const std::string& why) const {
+  if (lineNumber == 0) return "settings: cannot load " + path_ + ": " + why;
+  return "settings: " + path_ + " line " + std::to_string(lineNumber) + ": " + why +
+         "; the lines before it are applied, the rest is not read";
 }
 
 void SettingsStore::SaveSettings(const SettingsRecord& record) const {

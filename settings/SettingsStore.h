@@ -15,6 +15,25 @@ class UnstorableSettings : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A load that stopped: the file, the line and why, as the operator's log says it.
+class SettingsLoadError : public std::runtime_error {
+ public:
+  SettingsLoadError(const std::string& what, bool fileMissing)
+      : std::runtime_error(what), fileMissing_(fileMissing) {}
+
+  // The file is not there at all, which a first start is.
+  bool FileMissing() const { return fileMissing_; }
+
+ private:
+  bool fileMissing_;
+};
+
+// The file holds a value that its sixteen lines cannot write back as it stands.
+class UnwritableSettings : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The file "settings.ini": sixteen lines of key, "=" and value, CR LF ended, kept byte for byte.
 class SettingsStore {
  public:
@@ -36,6 +55,19 @@ class SettingsStore {
   // port address is not recomputed. The log is told the file, the line and why. Never raises.
   void LoadSettings(SettingsState& state) const;
 
+  // As LoadSettings, but a failure is raised as a SettingsLoadError instead of being shown and
+  // logged.
+  void ReadSettings(SettingsState& state) const;
+
+  // The file's values as a save writes them back, for a tool that changes one of them and must
+  // keep the rest: each path and caption, the port and the delay text exactly as the file holds
+  // them (the last line of a key, as the load takes it); what the file does not name as a
+  // freshly started main window has it (PTT off, a delay of 0), a missing file included. Raises
+  // SettingsLoadError when the file cannot be read whole, and UnwritableSettings for a port
+  // other than "LPT1", "LPT2" and "None", which the file's port line cannot hold: nothing the
+  // tool did not understand is written over.
+  SettingsRecord ReadRecord() const;
+
   // Replaces the file whole with the record's sixteen lines. On failure the old file is left
   // as it was and the error is raised to the caller; nothing is shown. A record with a line
   // break in a value raises UnstorableSettings before anything is written.
@@ -43,7 +75,7 @@ class SettingsStore {
 
  private:
   void ReadAll(SettingsState& state, int& lineNumber) const;
-  void ReportLoadFailure(int lineNumber, const std::string& why) const;
+  std::string LoadFailure(int lineNumber, const std::string& why) const;
 
   FileSystem& fileSystem_;
   DialogService& dialogs_;

@@ -34,6 +34,9 @@ class FileSystem {
   // Puts from in the place of to in one step: a reader sees the old file or the new one.
   virtual void Replace(const std::string& from, const std::string& to) = 0;
   virtual void Remove(const std::string& path) noexcept = 0;
+
+  // Makes the folder, unless it is there already; its parent must be.
+  virtual void CreateFolder(const std::string& path) = 0;
 };
 
 // The machine's own file system.

@@ -9,7 +9,7 @@ namespace {
 
 // A state expected after a load, as changes to a freshly built main window.
 struct Expected {
-  std::function<void(SettingsStateRecord&)> change = [](SettingsStateRecord&) {};
+  std::function<void(LoadedSettings&)> change = [](LoadedSettings&) {};
   bool fails = false;
 };
 
@@ -19,13 +19,13 @@ struct Case {
   Expected expected;
 };
 
-SettingsStateRecord ExpectedState(const Expected& expected) {
-  SettingsStateRecord state;
+LoadedSettings ExpectedState(const Expected& expected) {
+  LoadedSettings state;
   if (expected.change) expected.change(state);
   return state;
 }
 
-void ExpectSameState(const SettingsStateRecord& actual, const SettingsStateRecord& expected) {
+void ExpectSameState(const LoadedSettings& actual, const LoadedSettings& expected) {
   EXPECT_EQ(actual.captions, expected.captions);
   EXPECT_EQ(actual.paths, expected.paths);
   EXPECT_EQ(actual.ptt.Enabled, expected.ptt.Enabled);
@@ -35,7 +35,7 @@ void ExpectSameState(const SettingsStateRecord& actual, const SettingsStateRecor
 }
 
 // A complete load of a file without a "PTTPort" line turns PTT on: the port name stays empty.
-void PttOnWithoutPort(SettingsStateRecord& s) { s.ptt.Enabled = true; }
+void PttOnWithoutPort(LoadedSettings& s) { s.ptt.Enabled = true; }
 
 const Case kCases[] = {
     {"EmptyFileChangesNothing", "", {}},
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadSettingsTest, testing::ValuesIn(kCases),
 TEST(LoadSettingsFailureTest, MissingFileLeavesAFreshWindowAfterOneMessage) {
   SettingsFixture f;
   f.Load();
-  ExpectSameState(f.state, SettingsStateRecord());
+  ExpectSameState(f.state, LoadedSettings());
   EXPECT_EQ(f.dialogs.messages,
             (std::vector<ScriptedDialogs::Message>{
                 {MessageKind::Error, "Could not load the configuration file"}}));

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "settings/LoadedSettings.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/RecordingOperatorLog.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/SettingsStateRecord.h"
 #include "tests/support/TempFolder.h"
 
 // A settings store in a folder of its own, with scripted message boxes and a recorded log.
@@ -16,7 +16,7 @@ struct SettingsFixture {
   ScriptedDialogs dialogs;
   RecordingOperatorLog log;
   SettingsStore store{fileSystem, dialogs, folder.Path(), log};
-  SettingsStateRecord state;
+  LoadedSettings state;
 
   void WriteSettings(const std::string& bytes) { folder.WriteFile("settings.ini", bytes); }
   std::string ReadSettings() const { return folder.ReadFile("settings.ini"); }

@@ -44,7 +44,7 @@ std::string Tail(const std::string& path) {
 // played to let a new stream in sooner, so its monitor carries exactly what it played. PulseAudio
 // warns when run as root outside system mode, but a per-user server works as root too.
 [[noreturn]] void ExecServer(const std::string& folder, const std::string& socket,
-                             const std::string& log) {
+                             const std::string& log, const std::vector<std::string>& modules) {
   // Gone with the test, even when the test is killed.
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   const std::string home = folder + "/home";
@@ -64,28 +64,39 @@ std::string Tail(const std::string& path) {
   }
   const std::string protocol =
       "--load=module-native-protocol-unix socket=" + socket + " auth-anonymous=1";
-  ::execlp("pulseaudio", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
-           "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
-           "--load=module-null-sink norewinds=1", protocol.c_str(), static_cast<char*>(nullptr));
+  std::vector<std::string> arguments{"pulseaudio",
+                                     "--daemonize=no",
+                                     "--exit-idle-time=-1",
+                                     "-n",
+                                     "--use-pid-file=no",
+                                     "--disable-shm=yes",
+                                     "--log-target=stderr",
+                                     "--load=module-null-sink norewinds=1",
+                                     protocol};
+  for (const std::string& module : modules) arguments.push_back("--load=" + module);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  ::execvp("pulseaudio", argv.data());
   ::_exit(127);
 }
 
 }  // namespace
 
-PulseNullSink::PulseNullSink(const std::string& folder)
+PulseNullSink::PulseNullSink(const std::string& folder, std::vector<std::string> modules)
     : socket_(folder + "/native"), log_(folder + "/pulseaudio.log") {
-  Start(folder);
+  Start(folder, modules);
 }
 
 PulseNullSink::~PulseNullSink() { Stop(); }
 
-void PulseNullSink::Start(const std::string& folder) {
+void PulseNullSink::Start(const std::string& folder, const std::vector<std::string>& modules) {
   pid_ = ::fork();
   if (pid_ < 0) {
     failure_ = std::string("fork: ") + std::strerror(errno);
     return;
   }
-  if (pid_ == 0) ExecServer(folder, socket_, log_);
+  if (pid_ == 0) ExecServer(folder, socket_, log_, modules);
   if (!WaitForSocket()) {
     Stop();
     if (failure_.empty()) failure_ = "pulseaudio did not come up";

@@ -58,3 +58,8 @@ void FaultyFileSystem::Replace(const std::string& from, const std::string& to) {
 }
 
 void FaultyFileSystem::Remove(const std::string& path) noexcept { system_.Remove(path); }
+
+void FaultyFileSystem::CreateFolder(const std::string& path) {
+  MaybeFail(Operation::CreateFolder);
+  system_.CreateFolder(path);
+}

@@ -9,7 +9,17 @@
 // from 1).
 class FaultyFileSystem : public FileSystem {
  public:
-  enum class Operation { None, OpenForReading, Read, CreateBeside, Write, Sync, Close, Replace };
+  enum class Operation {
+    None,
+    OpenForReading,
+    Read,
+    CreateBeside,
+    Write,
+    Sync,
+    Close,
+    Replace,
+    CreateFolder
+  };
 
   void FailOn(Operation operation, int nthCall, int errorCode = EIO);
 
@@ -22,6 +32,7 @@ class FaultyFileSystem : public FileSystem {
   void Close(Handle file) override;
   void Replace(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) noexcept override;
+  void CreateFolder(const std::string& path) override;
 
   int openHandles = 0;
 

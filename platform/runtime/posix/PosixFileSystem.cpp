@@ -140,6 +140,14 @@ void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
 
 void PosixFileSystem::Remove(const std::string& path) noexcept { ::unlink(path.c_str()); }
 
+void PosixFileSystem::CreateFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return;
+  const int error = errno;
+  struct stat st {};
+  if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  throw IOError("make folder", path, error);
+}
+
 FileSystem& SystemFileSystem() {
   static PosixFileSystem fileSystem;
   return fileSystem;

@@ -13,4 +13,5 @@ class PosixFileSystem : public FileSystem {
   void Close(Handle file) override;
   void Replace(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) noexcept override;
+  void CreateFolder(const std::string& path) override;
 };

@@ -105,6 +105,17 @@ void Win32FileSystem::Replace(const std::string& from, const std::string& to) {
 
 void Win32FileSystem::Remove(const std::string& path) noexcept { ::DeleteFileA(path.c_str()); }
 
+void Win32FileSystem::CreateFolder(const std::string& path) {
+  if (::CreateDirectoryA(path.c_str(), nullptr)) return;
+  const DWORD error = ::GetLastError();
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return;
+  }
+  throw IOError("make folder", path, static_cast<int>(error));
+}
+
 FileSystem& SystemFileSystem() {
   static Win32FileSystem fileSystem;
   return fileSystem;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 
 #include "platform/sound/SoundError.h"
+#include "platform/sound/posix/AlsaWait.h"
 
 namespace {
 
@@ -13,12 +13,12 @@ namespace {
 // Sound servers pace a larger client buffer more smoothly (measured on PulseAudio: the drain
 // ends about 0.5 s sooner than with a fifth of a second).
 constexpr unsigned kBufferMicroseconds = 500000;
-// An underrun or a suspend is recovered from; a device that keeps failing is given up on.
-constexpr int kMaxRecoveriesInARow = 8;
 // A device that takes no sound for this long has stopped (a sound server that hangs, a stream
 // that is never started); waiting on would keep the transmitter keyed for good. Sound servers
 // may take their clients' data in blocks of up to two seconds, so this is well above that.
 constexpr std::chrono::milliseconds kStall{5000};
+// A drain that signals keep waking is waited for again, this many times at most.
+constexpr int kMaxDrainAttempts = 8;
 // The end of a message is waited for, stoppably, until the buffer holds no more than a period
 // and this much; the drain plays the rest, unstoppably. Not less: a sound server behind ALSA
 // takes the buffer a period at a time, and drained with less than a period left it plays the
@@ -38,13 +38,6 @@ snd_pcm_format_t AlsaFormat(SampleType type) {
   return SND_PCM_FORMAT_S16;
 }
 
-std::string Reason(const std::string& what, int error) { return what + ": " + snd_strerror(error); }
-
-int PollTimeout(std::chrono::steady_clock::duration left) {
-  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-  return static_cast<int>(std::clamp<decltype(milliseconds)>(milliseconds, 0, kStall.count()));
-}
-
 }  // namespace
 
 AlsaPcm::AlsaPcm(const std::string& deviceName, const StreamFormat& format)
@@ -58,7 +51,7 @@ void AlsaPcm::Open(const std::string& deviceName) {
   // Opened without blocking, so that a device held by another program is reported at once
   // instead of waited for. Writes stay non-blocking, each wait for room bounded in time.
   int error = snd_pcm_open(&pcm, deviceName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-  if (error < 0) throw SoundError(Reason("cannot open the audio device " + deviceName, error));
+  if (error < 0) throw SoundError(AlsaReason("cannot open the audio device " + deviceName, error));
   pcm_.reset(pcm);
 }
 
@@ -68,10 +61,10 @@ void AlsaPcm::SetParameters(const StreamFormat& format) {
                                        static_cast<unsigned>(format.channels),
                                        static_cast<unsigned>(format.rate), 1, kBufferMicroseconds);
   if (error < 0) {
-    throw SoundError(Reason("the audio device refuses " + std::to_string(format.channels) +
-                                " channel(s) of " + snd_pcm_format_name(alsaFormat) + " at " +
-                                std::to_string(format.rate) + " Hz",
-                            error));
+    throw SoundError(AlsaReason("the audio device refuses " + std::to_string(format.channels) +
+                                    " channel(s) of " + snd_pcm_format_name(alsaFormat) + " at " +
+                                    std::to_string(format.rate) + " Hz",
+                                error));
   }
 }
 
@@ -97,32 +90,14 @@ void AlsaPcm::Write(const void* frames, size_t count) {
   DropIfStopped();
 }
 
-// As snd_pcm_wait, with the stop signal among the descriptors polled.
 void AlsaPcm::WaitForRoom() {
-  const auto left = lastProgress_ + kStall - std::chrono::steady_clock::now();
-  if (left <= std::chrono::steady_clock::duration::zero()) {
-    throw SoundError("the audio device stopped taking sound");
-  }
-  const int count = snd_pcm_poll_descriptors_count(pcm_.get());
-  if (count <= 0) throw SoundError(Reason("cannot wait for the audio device", count));
-  std::vector<pollfd> descriptors(static_cast<size_t>(count) + 1);
-  snd_pcm_poll_descriptors(pcm_.get(), descriptors.data(), static_cast<unsigned>(count));
-  descriptors.back() = stop_.Descriptor();
-  const int ready = ::poll(descriptors.data(), descriptors.size(), PollTimeout(left));
-  if (ready <= 0 || descriptors.back().revents != 0) return;
-  // Plugins serve their own sockets here; a stream in error shows at the next write.
-  unsigned short events = 0;
-  const int error = snd_pcm_poll_descriptors_revents(pcm_.get(), descriptors.data(),
-                                                     static_cast<unsigned>(count), &events);
+  const int error =
+      WaitForPcm(pcm_.get(), stop_, lastProgress_, kStall, "the audio device stopped taking sound");
   if (error < 0) Recover(error);
 }
 
 void AlsaPcm::Recover(int error) {
-  // A signal only cut a wait short.
-  if (error == -EINTR) return;
-  if (++recoveriesInARow_ > kMaxRecoveriesInARow || snd_pcm_recover(pcm_.get(), error, 1) < 0) {
-    throw SoundError(Reason("the audio device failed", error));
-  }
+  RecoverPcm(pcm_.get(), error, recoveriesInARow_, "the audio device failed");
 }
 
 void AlsaPcm::Drain() {
@@ -170,13 +145,13 @@ void AlsaPcm::WaitUntilAlmostPlayed() {
 void AlsaPcm::DrainTheRest() {
   // The drain blocks: the device's own buffer empties at the pace of playback.
   int error = snd_pcm_nonblock(pcm_.get(), 0);
-  if (error < 0) throw SoundError(Reason("cannot wait for the audio device", error));
+  if (error < 0) throw SoundError(AlsaReason("cannot wait for the audio device", error));
   // A signal wakes the wait early; the stream goes on draining, so wait again.
-  for (int attempt = 0; attempt < kMaxRecoveriesInARow; ++attempt) {
+  for (int attempt = 0; attempt < kMaxDrainAttempts; ++attempt) {
     error = snd_pcm_drain(pcm_.get());
     if (error != -EINTR) break;
   }
-  if (error < 0) throw SoundError(Reason("the audio device failed at the end", error));
+  if (error < 0) throw SoundError(AlsaReason("the audio device failed at the end", error));
 }
 
 void AlsaPcm::DropIfStopped() {

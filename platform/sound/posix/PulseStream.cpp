@@ -1,7 +1,6 @@
 #include "platform/sound/posix/PulseStream.h"
 
 #include <pulse/error.h>
-#include <pulse/proplist.h>
 
 #include <algorithm>
 
@@ -33,48 +32,23 @@ pa_sample_format_t PulseFormat(SampleType type) {
   return PA_SAMPLE_S16NE;
 }
 
-// The names the mixer shows and remembers the stream by, and the desktop's name for the program,
-// by which the mixer finds its icon.
-std::unique_ptr<pa_proplist, void (*)(pa_proplist*)> TalmonaProperties() {
-  std::unique_ptr<pa_proplist, void (*)(pa_proplist*)> properties(pa_proplist_new(),
-                                                                  pa_proplist_free);
-  pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_NAME, PulseStream::kName);
-  pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ID, kDesktopId);
-  pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME, kDesktopId);
-  pa_proplist_sets(properties.get(), PA_PROP_MEDIA_NAME, PulseStream::kName);
-  return properties;
-}
-
 }  // namespace
 
-void PulseStream::ContextUnref::operator()(pa_context* context) const {
-  pa_context_disconnect(context);
-  pa_context_unref(context);
-}
+StreamIdentity PulseStream::KeyerIdentity() { return {kName, kDesktopId}; }
 
-void PulseStream::StreamUnref::operator()(pa_stream* stream) const {
-  // Disconnecting drops what the server still holds of the stream: it stops at once.
-  if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) pa_stream_disconnect(stream);
-  pa_stream_unref(stream);
-}
-
-PulseStream::PulseStream(const StreamFormat& format, const std::string& sink)
-    : loop_(pa_mainloop_new()), bytesPerFrame_(format.BytesPerFrame()) {
-  if (!loop_) throw SoundError("cannot start the sound server's client");
-  pa_mainloop_set_poll_func(loop_.get(), &PulseStream::PollWithStop, this);
-  Connect();
+PulseStream::PulseStream(const StreamFormat& format, const std::string& sink,
+                         const StreamIdentity& identity)
+    : connection_(identity), bytesPerFrame_(format.BytesPerFrame()) {
   OpenStream(format, sink);
 }
 
-// The stream goes before the connection that carries it.
 PulseStream::~PulseStream() {
   try {
-    if (stop_.Raised()) DeleteOnTheServer();
+    if (connection_.Stop().Raised()) DeleteOnTheServer();
   } catch (const SoundError&) {
     // The connection failed meanwhile: the server drops the stream with it.
   }
-  stream_.reset();
-  context_.reset();
+  connection_.Watch(nullptr);
 }
 
 // The server goes on playing what it holds of a stream (up to kBufferTime) until it has taken
@@ -85,30 +59,12 @@ void PulseStream::DeleteOnTheServer() {
   if (!stream_ || !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_.get()))) return;
   if (pa_stream_disconnect(stream_.get()) < 0) return;
   // The stop has been taken: from here the wait is for the server alone.
-  pollStop_ = false;
+  connection_.IgnoreStop();
   const auto deadline = std::chrono::steady_clock::now() + kDeleteTime;
   while (pa_stream_get_state(stream_.get()) != PA_STREAM_TERMINATED &&
-         PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get())) && RunOnce(deadline)) {
+         PA_CONTEXT_IS_GOOD(pa_context_get_state(connection_.Context())) &&
+         connection_.RunOnce(deadline)) {
   }
-}
-
-void PulseStream::Connect() {
-  context_.reset(pa_context_new_with_proplist(pa_mainloop_get_api(loop_.get()), kName,
-                                              TalmonaProperties().get()));
-  if (!context_) throw SoundError("cannot start the sound server's client");
-  // A desktop starts its server with the session; the client never starts one of its own.
-  if (pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    throw SoundServerUnreachable(std::string("no sound server: ") +
-                                 pa_strerror(pa_context_errno(context_.get())));
-  }
-  bool ready = false;
-  try {
-    ready = RunUntil([&] { return pa_context_get_state(context_.get()) == PA_CONTEXT_READY; },
-                     kStallTime);
-  } catch (const SoundError& error) {
-    throw SoundServerUnreachable(error.what());
-  }
-  if (!ready) throw SoundError("the sound server does not answer");
 }
 
 void PulseStream::OpenStream(const StreamFormat& format, const std::string& sink) {
@@ -121,9 +77,7 @@ void PulseStream::OpenStream(const StreamFormat& format, const std::string& sink
                      " channel(s) of " + pa_sample_format_to_string(sampleFormat.format) + " at " +
                      std::to_string(format.rate) + " Hz");
   }
-  stream_.reset(pa_stream_new_with_proplist(context_.get(), kName, &sampleFormat, &map,
-                                            TalmonaProperties().get()));
-  if (!stream_) Fail("cannot make a stream");
+  stream_ = connection_.NewStream(sampleFormat, map);
   pa_buffer_attr buffer{};
   buffer.maxlength = static_cast<uint32_t>(-1);
   buffer.tlength = static_cast<uint32_t>(
@@ -133,19 +87,16 @@ void PulseStream::OpenStream(const StreamFormat& format, const std::string& sink
   buffer.fragsize = static_cast<uint32_t>(-1);
   if (pa_stream_connect_playback(stream_.get(), sink.empty() ? nullptr : sink.c_str(), &buffer,
                                  PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
-    Fail("cannot open a stream");
+    connection_.Fail("cannot open a stream");
   }
-  if (!RunUntil([&] { return pa_stream_get_state(stream_.get()) == PA_STREAM_READY; },
-                kStallTime)) {
-    throw SoundError("the sound server does not open the stream");
-  }
+  connection_.AwaitReady(stream_.get(), "stream");
 }
 
 void PulseStream::Write(const void* frames, size_t count) {
   const auto* bytes = static_cast<const std::byte*>(frames);
-  while (count > 0 && !stop_.Raised()) {
+  while (count > 0 && !connection_.Stop().Raised()) {
     const size_t room = pa_stream_writable_size(stream_.get());
-    if (room == static_cast<size_t>(-1)) Fail("the sound server failed");
+    if (room == static_cast<size_t>(-1)) connection_.Fail("the sound server failed");
     const size_t fit = std::min(count, room / bytesPerFrame_);
     if (fit == 0) {
       WaitForRoom();
@@ -153,7 +104,7 @@ void PulseStream::Write(const void* frames, size_t count) {
     }
     if (pa_stream_write(stream_.get(), bytes, fit * bytesPerFrame_, nullptr, 0, PA_SEEK_RELATIVE) <
         0) {
-      Fail("the sound server takes no sound");
+      connection_.Fail("the sound server takes no sound");
     }
     bytes += fit * bytesPerFrame_;
     count -= fit;
@@ -161,9 +112,10 @@ void PulseStream::Write(const void* frames, size_t count) {
 }
 
 void PulseStream::WaitForRoom() {
-  if (!RunUntil(
+  if (!connection_.RunUntil(
           [&] {
-            return stop_.Raised() || pa_stream_writable_size(stream_.get()) >= bytesPerFrame_;
+            return connection_.Stop().Raised() ||
+                   pa_stream_writable_size(stream_.get()) >= bytesPerFrame_;
           },
           kStallTime)) {
     throw SoundError("the sound server stopped taking sound");
@@ -171,7 +123,8 @@ void PulseStream::WaitForRoom() {
 }
 
 void PulseStream::Drain() {
-  if (stop_.Raised()) return;
+  StopSignal& stop = connection_.Stop();
+  if (stop.Raised()) return;
   // The server acknowledges the drain once the sink has played the stream's last sample.
   struct Outcome {
     bool done = false;
@@ -185,10 +138,11 @@ void PulseStream::Drain() {
         result.success = success != 0;
       },
       &outcome);
-  if (operation == nullptr) Fail("cannot wait for the sound server");
+  if (operation == nullptr) connection_.Fail("cannot wait for the sound server");
   bool done = false;
   try {
-    done = RunUntil([&] { return outcome.done || stop_.Raised(); }, kBufferTime + kStallTime);
+    done = connection_.RunUntil([&] { return outcome.done || stop.Raised(); },
+                                kBufferTime + kStallTime);
   } catch (...) {
     pa_operation_cancel(operation);
     pa_operation_unref(operation);
@@ -196,56 +150,9 @@ void PulseStream::Drain() {
   }
   if (!outcome.done) pa_operation_cancel(operation);
   pa_operation_unref(operation);
-  if (stop_.Raised()) return;
+  if (stop.Raised()) return;
   if (!done) throw SoundError("the sound server did not play the end of the sound");
-  if (!outcome.success) Fail("the sound server failed at the end");
+  if (!outcome.success) connection_.Fail("the sound server failed at the end");
 }
 
-void PulseStream::Stop() { stop_.Raise(); }
-
-// The main loop's poll, with the stop signal beside its descriptors; a poll woken by the stop
-// alone tells the loop nothing happened.
-int PulseStream::PollWithStop(pollfd* descriptors, unsigned long count, int timeout, void* self) {
-  auto& stream = *static_cast<PulseStream*>(self);
-  if (!stream.pollStop_) return ::poll(descriptors, count, timeout);
-  std::vector<pollfd>& polled = stream.polled_;
-  polled.assign(descriptors, descriptors + count);
-  polled.push_back(stream.stop_.Descriptor());
-  const int ready = ::poll(polled.data(), polled.size(), timeout);
-  if (ready <= 0) return ready;
-  std::copy_n(polled.begin(), count, descriptors);
-  return polled.back().revents != 0 ? ready - 1 : ready;
-}
-
-bool PulseStream::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    CheckHealthy();
-    if (done()) return true;
-    if (!RunOnce(deadline)) return false;
-  }
-}
-
-bool PulseStream::RunOnce(std::chrono::steady_clock::time_point deadline) {
-  const auto left = deadline - std::chrono::steady_clock::now();
-  if (left <= std::chrono::steady_clock::duration::zero()) return false;
-  const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 1;
-  if (pa_mainloop_prepare(loop_.get(), static_cast<int>(std::min<long long>(wait, 1000000))) < 0 ||
-      pa_mainloop_poll(loop_.get()) < 0 || pa_mainloop_dispatch(loop_.get()) < 0) {
-    throw SoundError("the sound server's client failed");
-  }
-  return true;
-}
-
-void PulseStream::CheckHealthy() {
-  if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get()))) {
-    Fail("the connection to the sound server failed");
-  }
-  if (stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_.get()))) {
-    Fail("the sound server ended the stream");
-  }
-}
-
-void PulseStream::Fail(const std::string& what) {
-  throw SoundError(what + ": " + pa_strerror(pa_context_errno(context_.get())));
-}
+void PulseStream::Stop() { connection_.Stop().Raise(); }
