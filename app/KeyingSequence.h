@@ -7,7 +7,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/diagnostics/OncePerCause.h"
 #include "platform/dialogs/DialogService.h"
-#include "platform/forms/StoppableWait.h"
+#include "platform/components/StoppableWait.h"
 #include "platform/sound/SoundPlayer.h"
 
 // Plays one message and, when keying is wanted, keys the transmitter around it: raise the PTT
