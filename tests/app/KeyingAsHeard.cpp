@@ -4,8 +4,8 @@
 #include <optional>
 #include <thread>
 
-#include "app/KeyedLineGuard.h"
-#include "app/KeyingSequence.h"
+#include "keying/KeyedLineGuard.h"
+#include "keying/KeyingSequence.h"
 #include "platform/clock/Clock.h"
 #include "tests/sound/SinkMonitor.h"
 #include "tests/support/InlineWait.h"
