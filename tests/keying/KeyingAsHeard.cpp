@@ -1,4 +1,4 @@
-#include "tests/app/KeyingAsHeard.h"
+#include "tests/keying/KeyingAsHeard.h"
 
 #include <algorithm>
 #include <optional>
