@@ -33,6 +33,9 @@ test_packages=(
   sox alsa-utils libasound2-plugins pulseaudio pulseaudio-utils
   # the rigctld route's tests and benchmark: Debian's rigctld with its dummy radio
   libhamlib-utils
+  # the kernel tests: a PC emulated without KVM, booting Debian's kernel (fetched by the test
+  # itself with apt-get download, never installed) with an initramfs of busybox
+  qemu-system-x86 busybox-static cpio xz-utils
   # the installation's test: the validators of the desktop entry and the metainfo, and the
   # renderer of the icon's drawing
   desktop-file-utils appstream librsvg2-bin
