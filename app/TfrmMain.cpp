@@ -1,7 +1,7 @@
 #include "app/TfrmMain.h"
 
-#include "app/KeyingSequence.h"
 #include "core/PttBit.h"
+#include "keying/KeyingSequence.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TBusyWait.h"
 #include "portio/PortIONames.h"

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "app/KeyedLineGuard.h"
 #include "app/MainWindowServices.h"
-#include "app/PortAccess.h"
 #include "config/ConfigHost.h"
 #include "core/MessageSlots.h"
 #include "core/PTT.h"
+#include "keying/KeyedLineGuard.h"
+#include "keying/PortAccess.h"
 #include "platform/diagnostics/OncePerCause.h"
 #include "platform/forms/TButton.h"
 #include "platform/forms/TForm.h"

@@ -19,8 +19,8 @@
 #include <mutex>
 #include <vector>
 
-#include "app/KeyingSequence.h"
 #include "bench/SilentDialogs.h"
+#include "keying/KeyingSequence.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TBusyWait.h"
 #include "tests/support/InlineWait.h"

@@ -28,7 +28,7 @@
 #include "platform/sound/StreamingSoundPlayer.h"
 #include "platform/sound/posix/AlsaDevice.h"
 #include "platform/sound/posix/AlsaSoundPlayer.h"
-#include "tests/app/KeyingAsHeard.h"
+#include "tests/keying/KeyingAsHeard.h"
 #include "tests/sound/AlsaTestConfig.h"
 #include "tests/sound/PulseNullSink.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/forms/TComponent.h"
+#include "platform/components/TComponent.h"
 #include "platform/system/SystemApi.h"
 #include "portio/EPortIOError.h"
 #include "portio/PortIOExports.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/components/TComponent.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/forms/NativeApplication.h"
-#include "platform/forms/TComponent.h"
 
 class TForm;
 

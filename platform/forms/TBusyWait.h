@@ -3,7 +3,7 @@
 #include <functional>
 #include <stop_token>
 
-#include "platform/forms/StoppableWait.h"
+#include "platform/components/StoppableWait.h"
 
 // A stretch of work on the GUI thread, such as a message on the air, during which the windows
 // take no input but the key that stops it. What the operator types or clicks meanwhile is held

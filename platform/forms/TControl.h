@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms/TComponent.h"
+#include "platform/components/TComponent.h"
 #include "platform/forms/TShiftState.h"
 
 struct NativeControl;

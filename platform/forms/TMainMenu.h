@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/forms/TComponent.h"
+#include "platform/components/TComponent.h"
 
 struct NativeMenuBar;
 class TForm;

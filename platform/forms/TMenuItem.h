@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/forms/TComponent.h"
+#include "platform/components/TComponent.h"
 #include "platform/forms/TShiftState.h"
 
 struct NativeMenuItem;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/forms/TComponent.h"
+#include "platform/components/TComponent.h"
 
 // The modal file chooser, one object that remembers the file it returned last and opens there.
 class TOpenDialog : public TComponent {

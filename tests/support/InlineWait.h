@@ -3,7 +3,7 @@
 #include <functional>
 #include <stop_token>
 
-#include "platform/forms/StoppableWait.h"
+#include "platform/components/StoppableWait.h"
 
 // Makes each blocking call on the calling thread; the test requests the stop.
 class InlineWait : public StoppableWait {

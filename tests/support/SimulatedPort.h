@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PortAccess.h"
+#include "keying/PortAccess.h"
 
 // A register bank that reads back what was written and records every access as "R 037A CB" or
 // "W 037A CF". Unset registers read as a bus with nothing on it (FF). It can be made to refuse,

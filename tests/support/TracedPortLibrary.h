@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PortAccess.h"
+#include "keying/PortAccess.h"
 
 // The built port I/O library, loaded with every port simulated and traced to a file
 // (TALMONA_PORTIO_TRACE), as the port a keying sequence keys. The trace's times are the

@@ -12,7 +12,7 @@
 #include <regex>
 #include <string>
 
-#include "app/KeyedLineGuard.h"
+#include "keying/KeyedLineGuard.h"
 #include "portio/TPortIO.h"
 #include "tests/support/TempFolder.h"
 #include "tests/windows/DriverService.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <mutex>
 
-#include "app/PortAccess.h"
+#include "keying/PortAccess.h"
 
 // Knows whether the PTT line may be keyed, so that it can be dropped however the program ends:
 // at shut-down, or when the process is asked to end while a message is keyed. Every port access

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/KeyedLineGuard.h"
 #include "core/PTT.h"
+#include "keying/KeyedLineGuard.h"
 #include "platform/clock/Clock.h"
+#include "platform/components/StoppableWait.h"
 #include "platform/diagnostics/OncePerCause.h"
 #include "platform/dialogs/DialogService.h"
-#include "platform/forms/StoppableWait.h"
 #include "platform/sound/SoundPlayer.h"
 
 // Plays one message and, when keying is wanted, keys the transmitter around it: raise the PTT

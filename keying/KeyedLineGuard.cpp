@@ -1,6 +1,6 @@
-#include "app/KeyedLineGuard.h"
+#include "keying/KeyedLineGuard.h"
 
-#include <unistd.h>
+#include <cstdlib>
 
 #include "core/PttBit.h"
 
@@ -67,7 +67,7 @@ void KeyedLineGuard::DropLineAndExit(int exitCode,
       // The line is down; the process ends all the same.
     }
   }
-  ::_exit(exitCode);
+  std::_Exit(exitCode);
 }
 
 void KeyedLineGuard::ClearPttBit() noexcept {

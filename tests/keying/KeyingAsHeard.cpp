@@ -1,11 +1,11 @@
-#include "tests/app/KeyingAsHeard.h"
+#include "tests/keying/KeyingAsHeard.h"
 
 #include <algorithm>
 #include <optional>
 #include <thread>
 
-#include "app/KeyedLineGuard.h"
-#include "app/KeyingSequence.h"
+#include "keying/KeyedLineGuard.h"
+#include "keying/KeyingSequence.h"
 #include "platform/clock/Clock.h"
 #include "tests/sound/SinkMonitor.h"
 #include "tests/support/InlineWait.h"

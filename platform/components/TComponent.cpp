@@ -1,4 +1,4 @@
-#include "platform/forms/TComponent.h"
+#include "platform/components/TComponent.h"
 
 TComponent::~TComponent() { DestroyComponents(); }
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/KeyingSequence.h"
+#include "keying/KeyingSequence.h"
 #include "tests/support/InlineWait.h"
 #include "tests/support/RecordingClock.h"
 #include "tests/support/RecordingOperatorLog.h"

@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "platform/sound/posix/AlsaSoundPlayer.h"
-#include "tests/app/KeyingAsHeard.h"
+#include "tests/keying/KeyingAsHeard.h"
 #include "tests/sound/AlsaTestConfig.h"
 #include "tests/sound/PulseNullSink.h"
 #include "tests/sound/WavBytes.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/forms/TObject.h"
+#include "platform/components/TObject.h"
 
 // The base of every component: a form, a control, or a non-visual part such as the port
 // component. An owner destroys the components it owns when it is destroyed, the last created

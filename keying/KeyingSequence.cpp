@@ -1,4 +1,4 @@
-#include "app/KeyingSequence.h"
+#include "keying/KeyingSequence.h"
 
 #include <cstdio>
 #include <exception>
