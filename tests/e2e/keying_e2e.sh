@@ -118,7 +118,7 @@ app_pid=$!
 wait_for 150 find_window || fail "the main window did not appear for the Escape run"
 xdotool windowfocus --sync "$window"
 # Tens of milliseconds, with room for a loaded machine: the sound alone would take seconds.
-stop_long_message_with_escape 300
+stop_long_message_with_escape
 cmp -s -n "$handed" "$work/long.raw" "$work/played.raw" ||
   fail "the samples played are not the start of the long message"
 

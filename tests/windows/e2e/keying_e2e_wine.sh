@@ -106,7 +106,7 @@ wait_for 300 find_titled "$(exactly "$app_title")" || fail "the main window did 
 window=$titled
 xdotool windowfocus --sync "$window"
 # Well before the sound's end, with room for Wine on a loaded machine.
-stop_long_message_with_escape 2000
+stop_long_message_with_escape
 
 xdotool windowfocus --sync "$window"
 xdotool key alt+F4
