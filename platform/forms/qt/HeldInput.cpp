@@ -6,11 +6,11 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <atomic>
-#include <deque>
 #include <memory>
 
 #include "platform/forms/TBusyWait.h"
 #include "platform/forms/qt/HeldInputFilter.h"
+#include "platform/forms/qt/VirtualKeys.h"
 
 // Qt delivers each input event first to the window it came to (a key also as a shortcut
 // query to the focus widget), then the window hands it on to its widgets. The input is caught
@@ -19,15 +19,25 @@
 
 namespace {
 
-struct HeldEvent {
-  QPointer<QObject> receiver;
-  std::unique_ptr<QEvent> event;
-};
+class HeldEvent : public HeldInput::Input {
+ public:
+  HeldEvent(QObject* receiver, const QEvent& event) : receiver_(receiver), event_(event.clone()) {}
 
-std::deque<HeldEvent>& Held() {
-  static std::deque<HeldEvent> held;
-  return held;
-}
+  uint16_t KeyPressed() const override {
+    if (event_->type() != QEvent::KeyPress) return 0;
+    return VirtualKeyOf(static_cast<const QKeyEvent&>(*event_));
+  }
+
+  bool HandOver() override {
+    if (receiver_ == nullptr) return false;
+    QCoreApplication::sendEvent(receiver_, event_.get());
+    return true;
+  }
+
+ private:
+  QPointer<QObject> receiver_;
+  std::unique_ptr<QEvent> event_;
+};
 
 // Only the GUI thread reads and writes it.
 int waiting = 0;
@@ -108,28 +118,9 @@ bool HeldInputFilter::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     return true;
   }
-  if (event->type() == QEvent::KeyPress &&
-      static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    Held().clear();
-    TBusyWait::StopInnermost();
-    return true;
-  }
   if (!IsInput(*watched, *event)) return false;
-  Held().push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+  HeldInput::Take(std::make_unique<HeldEvent>(watched, *event));
   return true;
 }
 
 std::unique_ptr<HeldInput::Wait> HeldInput::MakeWait() { return std::make_unique<QtWait>(); }
-
-bool HeldInput::HandOverNext() {
-  while (!Held().empty()) {
-    HeldEvent next = std::move(Held().front());
-    Held().pop_front();
-    if (next.receiver == nullptr) continue;
-    QCoreApplication::sendEvent(next.receiver, next.event.get());
-    return true;
-  }
-  return false;
-}
-
-void HeldInput::Drop() { Held().clear(); }

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <stdexcept>
 
 #include "platform/forms/TBusyWait.h"
@@ -14,15 +13,24 @@
 
 namespace {
 
-struct HeldMessage {
-  MSG message;
-  TShiftState shift;
-};
+class HeldMessage : public HeldInput::Input {
+ public:
+  explicit HeldMessage(const MSG& message) : message_(message), shift_(ShiftStateOf(message)) {}
 
-std::deque<HeldMessage>& Held() {
-  static std::deque<HeldMessage> held;
-  return held;
-}
+  uint16_t KeyPressed() const override {
+    const bool down = message_.message == WM_KEYDOWN || message_.message == WM_SYSKEYDOWN;
+    return down ? static_cast<uint16_t>(message_.wParam) : 0;
+  }
+
+  bool HandOver() override {
+    HandleQueuedMessage(message_, shift_);
+    return true;
+  }
+
+ private:
+  MSG message_;
+  TShiftState shift_;
+};
 
 bool IsInput(UINT message) {
   return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
@@ -31,20 +39,10 @@ bool IsInput(UINT message) {
          message == WM_MOUSELEAVE || message == WM_NCMOUSEHOVER || message == WM_NCMOUSELEAVE;
 }
 
-bool IsEscape(const MSG& message) {
-  return (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
-         message.wParam == VK_ESCAPE;
-}
-
-// True when the message was input, and so held or taken as a stop.
+// True when the message was input, and so taken by the held input.
 bool HoldIfInput(const MSG& message) {
   if (!IsInput(message.message)) return false;
-  if (IsEscape(message)) {
-    Held().clear();
-    TBusyWait::StopInnermost();
-    return true;
-  }
-  Held().push_back({message, ShiftStateOf(message)});
+  HeldInput::Take(std::make_unique<HeldMessage>(message));
   return true;
 }
 
@@ -91,13 +89,3 @@ class Win32Wait : public HeldInput::Wait {
 }  // namespace
 
 std::unique_ptr<HeldInput::Wait> HeldInput::MakeWait() { return std::make_unique<Win32Wait>(); }
-
-bool HeldInput::HandOverNext() {
-  if (Held().empty()) return false;
-  const HeldMessage next = Held().front();
-  Held().pop_front();
-  HandleQueuedMessage(next.message, next.shift);
-  return true;
-}
-
-void HeldInput::Drop() { Held().clear(); }
