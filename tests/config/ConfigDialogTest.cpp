@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -511,6 +512,29 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"Close", FaultyFileSystem::Operation::Close},
                     FaultCase{"Replace", FaultyFileSystem::Operation::Replace}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The folder lets the save put a new file in the place of the old one, which would drop the
+// operator's mark, and a hard link or another owner with it.
+TEST_F(ConfigDialogTest, ReadOnlySettingsFileIsAWriteFailureAndStaysAsItWas) {
+  Start();
+  const std::string before = SettingsFile();
+  const std::filesystem::path file = folder.Path() + "settings.ini";
+  using std::filesystem::perms;
+  std::filesystem::permissions(file, perms::owner_read | perms::group_read | perms::others_read);
+  Configure();
+  config->MsgButtons[2]->SetCaption("lost");
+
+  config->btnSave->Click();
+
+  EXPECT_EQ(dialogs.messages, (Messages{{MessageKind::Error, kWriteFailed}}));
+  EXPECT_EQ(SettingsFile(), before);
+  EXPECT_EQ(folder.Listing(), "settings.ini");
+  EXPECT_EQ(std::filesystem::status(file).permissions() & perms::all,
+            perms::owner_read | perms::group_read | perms::others_read);
+  EXPECT_EQ(MainCaptions(), kCaptions);
+  // Writable again, so that the folder can be removed on Windows too.
+  std::filesystem::permissions(file, perms::owner_write, std::filesystem::perm_options::add);
+}
 
 TEST_F(ConfigDialogTest, SettingsFolderThatIsGoneIsAWriteFailure) {
   folder.WriteFile("settings.ini", "");
