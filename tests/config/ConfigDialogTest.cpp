@@ -600,18 +600,32 @@ INSTANTIATE_TEST_SUITE_P(
                                     c.PathEdits[6]->SetText("/wav/a.wav\r\nPTTDelay=x");
                                   },
                                   kPathBreak7},
-                    LineBreakCase{"PathWithLoneCr",
-                                  [](TfrmConfig& c, ScriptedDialogs&) {
-                                    c.PathEdits[2]->SetText("/wav/\ra.wav");
-                                  },
-                                  kPathBreak3},
-                    LineBreakCase{"DescriptionWithCr",
+                    LineBreakCase{"DescriptionWithLf",
                                   [](TfrmConfig& c, ScriptedDialogs& d) {
-                                    d.inputAnswers = {std::string("TU\rfilepath0=")};
+                                    d.inputAnswers = {std::string("TU\nfilepath0=")};
                                     c.MsgButtons[4]->Click();
                                   },
                                   kCaptionBreak5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A hand edit may leave a CR that is no line's end; the file reads it as part of the value, and a
+// save writes it back as it is.
+TEST_F(ConfigDialogTest, LoneCrInTheFileIsSavedBackByteForByte) {
+  SlotTexts paths = kPaths;
+  SlotTexts captions = kCaptions;
+  paths[2] = "/m/a\rgn.wav";
+  captions[5] = "QRX\r";
+  const std::string edited = SettingsText(paths, captions, "LPT1", "120");
+  Start(edited);
+  Configure();
+
+  config->btnSave->Click();
+
+  EXPECT_EQ(dialogs.messages, Messages{});
+  EXPECT_EQ(SettingsFile(), edited);
+  EXPECT_EQ(main->FilePaths, paths);
+  EXPECT_EQ(MainCaptions(), captions);
+}
 
 // --- Showing and hiding -------------------------------------------------------------------------
 
