@@ -69,8 +69,8 @@ class TForm : public TControl {
   uint16_t DispatchKeyDown(TControl* focused, uint16_t key, TShiftState shift);
 
  private:
-  // The native calls behind Show, the window appears, and behind SetBorderStyle, the frame
-  // shows these icons, with a dialog's border when asked.
+  // The native calls behind Show (the window appears) and SetBorderStyle (the frame shows these
+  // icons, in a dialog's border when asked).
   void ShowNative();
   void ShowBorder(bool dialogFrame, TBorderIcons icons);
 
