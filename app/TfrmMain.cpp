@@ -167,11 +167,12 @@ void TfrmMain::SetSlotCaption(int slot, std::string_view caption) {
 void TfrmMain::SetSlotPath(int slot, std::string_view path) { FilePaths[slot].assign(path); }
 
 void TfrmMain::EndOnRequest(int signal) {
-  // The GUI thread is inside the playback and would end the loop only after it: the process
-  // ends from here, without the windows' destruction, so the port component is deactivated
-  // here too, once the line is down: a driver service this run installed or started must not
-  // outlive it (later runs would find it there and never remove it).
-  if (line_.Busy()) {
+  // The GUI thread is inside a message and would end the loop only after it, and a port write
+  // may keep it there for seconds: the process ends from here, once the line is down, without
+  // the windows' destruction, so the port component is deactivated here too: a driver service
+  // this run installed or started must not outlive it (later runs would find it there and
+  // never remove it). Otherwise the loop ends as usual, and no message begins meanwhile.
+  if (line_.RequestEnd()) {
     line_.DropLineAndExit(128 + signal, [this] { PortIO->DeactivateDriver(); });
   }
   Application->TerminateFromAnyThread();

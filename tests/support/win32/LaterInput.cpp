@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/forms/TControl.h"
+#include "platform/forms/TForm.h"
 #include "platform/forms/win32/NativeControl.h"
 
 struct LaterInput::Events {
@@ -34,6 +35,11 @@ void LaterInput::Click(const TControl& control) {
   const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
   events_->queued.push_back({window, WM_LBUTTONDOWN, MK_LBUTTON, middle});
   events_->queued.push_back({window, WM_LBUTTONUP, 0, middle});
+}
+
+// What a click on the close box ends in, once the system has tracked the button.
+void LaterInput::CloseBox(const TForm& form) {
+  events_->queued.push_back({form.Native().hwnd, WM_SYSCOMMAND, SC_CLOSE, 0});
 }
 
 // PostMessage is the one call here that any thread may make for the GUI thread's windows.
