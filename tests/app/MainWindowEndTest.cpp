@@ -75,10 +75,10 @@ TEST(MainWindowEndTest, CloseBoxDuringAMessageStopsItDropsTheLineAndPlaysNothing
     RecordingClock clock;
     ScriptedDialogs dialogs;
     Application->SetDialogs(dialogs);
-    TfrmMain& main = CreateProgramForms(*Application, MainWindowServices{system, player, clock,
-                                                                         SystemFileSystem(),
-                                                                         folder.Path()})
-                         .main;
+    TfrmMain& main =
+        CreateProgramForms(*Application, MainWindowServices{system, player, clock,
+                                                            SystemFileSystem(), folder.Path()})
+            .main;
     Operator::ShowActive(main);
     Operator::FocusForm(main);
     LaterInput input;

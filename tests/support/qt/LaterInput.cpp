@@ -1,12 +1,13 @@
 #include "tests/support/LaterInput.h"
 
+#include <QtTest/qtestspontaneevent.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 #include <utility>
 #include <vector>
 
