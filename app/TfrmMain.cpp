@@ -105,6 +105,9 @@ void TfrmMain::FormKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
 }
 
 void TfrmMain::MessageButtonClick(TObject* Sender) {
+  // Once the window is closed nothing more goes on the air, whatever input is still on its way
+  // (a key press handed on after its window has gone, say).
+  if (Application->Terminating()) return;
   for (int slot = 0; slot < kMessageSlotCount; ++slot) {
     if (MsgButtons[slot] != Sender) continue;
     // The window takes no input while the message plays but Escape, which stops it.
