@@ -114,12 +114,16 @@ sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/long.wav" synth 5 sine 300
 stop_delay_ms=200
 printf 'filepath0=%s\r\nfilepath1=%s\r\nfilepath2=%s\r\nPTTPort=LPT1\r\nPTTDelay=%s\r\n' \
   "$work/long.wav" "$work/tone.wav" "$work/other.wav" "$stop_delay_ms" > "$work/settings.ini"
-rm -f "$work/ptt.trace" "$work/played.raw"
-ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
-  QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
-app_pid=$!
-wait_for 150 find_window || fail "the main window did not appear for the Escape run"
-xdotool windowfocus --sync "$window"
+# The program started afresh, on a new trace and an empty device file, its window focused.
+start_program_afresh() {  # what the run is for
+  rm -f "$work/ptt.trace" "$work/played.raw"
+  ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
+    QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
+  app_pid=$!
+  wait_for 150 find_window || fail "the main window did not appear for the $1 run"
+  xdotool windowfocus --sync "$window"
+}
+start_program_afresh Escape
 # Tens of milliseconds, with room for a loaded machine: the sound alone would take seconds.
 stop_long_message_with_escape
 cmp -s -n "$handed" "$work/long.raw" "$work/played.raw" ||
@@ -140,12 +144,7 @@ app_pid=""
 # manager's close (WM_DELETE_WINDOW, as the close box and Alt+F4 send it) or by SIGTERM. The
 # line drops, the program ends long before the message would have, and F2 never plays.
 end_long_message() {  # how: close or term; the exit status wanted
-  rm -f "$work/ptt.trace" "$work/played.raw"
-  ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
-    QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
-  app_pid=$!
-  wait_for 150 find_window || fail "the main window did not appear for the $1 run"
-  xdotool windowfocus --sync "$window"
+  start_program_afresh "$1"
   xdotool key F1
   wait_for 100 writes_count 1 || fail "F1 did not key the line before the $1"
   sleep 0.2
