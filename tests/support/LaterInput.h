@@ -24,6 +24,10 @@ class LaterInput {
   void CloseBox(const TForm& form);
   // Sends what was noted, in order, and forgets it; safe from any thread.
   void Send();
+  // The same from a thread other than the GUI thread, then waits until the GUI thread has taken
+  // all of it (held it, or acted on it); false when it has not within ten seconds, as when it
+  // is blocked.
+  bool SendAndAwaitTaken();
 
  private:
   struct Events;

@@ -8,6 +8,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWindow>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -70,4 +73,15 @@ void LaterInput::Send() {
         Qt::QueuedConnection);
   }
   events_->closed.clear();
+}
+
+// Posted events are delivered in the order they were posted, whatever their receivers: the
+// call runs once the GUI thread has taken everything before it.
+bool LaterInput::SendAndAwaitTaken() {
+  const auto taken = std::make_shared<std::promise<void>>();
+  std::future<void> done = taken->get_future();
+  Send();
+  QMetaObject::invokeMethod(
+      qApp, [taken] { taken->set_value(); }, Qt::QueuedConnection);
+  return done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
 }
