@@ -56,7 +56,7 @@ void KeyingSequence::Run(const std::string& path, const PTT& ptt, uint16_t portA
 // the operator.
 bool KeyingSequence::KeyUp(uint16_t controlRegister, int16_t delay) {
   try {
-    InWait([&] { line_.KeyUp(controlRegister); });
+    KeyUpInWait(controlRegister);
     Delay(static_cast<uint32_t>(delay));
     reasons_.Clear(kKeyingTopic);
     return true;
@@ -110,14 +110,15 @@ void KeyingSequence::ReportPlaybackFailure(const std::string& path) {
 }
 
 // Not guarded: a failure to drop the line must reach the operator through the application.
-void KeyingSequence::Release(uint16_t controlRegister) {
-  InWait([&] { line_.Release(controlRegister); });
-}
+// Made right here, not through a wait: there is nothing left to stop, and handing the write to
+// a worker would hold the line up after the last sample by a thread's start, milliseconds on a
+// loaded machine.
+void KeyingSequence::Release(uint16_t controlRegister) { line_.Release(controlRegister); }
 
-// A route may take seconds to answer a write (a daemon that stalls, a name that does not
-// resolve): made through the wait, the port access leaves the windows responsive and Escape
-// seen meanwhile. It is not cut short, the line's state must be known when it returns, and a
-// stop seen meanwhile counts from then: a line keyed by it is dropped again unplayed.
-void KeyingSequence::InWait(const std::function<void()>& portAccess) {
-  waits_.Wait([&](std::stop_token) { portAccess(); });
+// A route may take seconds to answer the key-up (a daemon that stalls, a name that does not
+// resolve): made through the wait, it leaves the windows responsive and Escape seen meanwhile.
+// It is not cut short, the line's state must be known when it returns, and a stop seen
+// meanwhile counts from then: the line it keyed is dropped again unplayed.
+void KeyingSequence::KeyUpInWait(uint16_t controlRegister) {
+  waits_.Wait([&](std::stop_token) { line_.KeyUp(controlRegister); });
 }

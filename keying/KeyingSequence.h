@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "core/PTT.h"
@@ -31,8 +30,8 @@ class KeyingSequence {
   static constexpr const char* kKeyingTopic = "keying";
   static constexpr const char* kPlaybackTopic = "playback";
 
-  // The port accesses, the delay and the playback are made through waits, which the operator
-  // can stop.
+  // The key-up, the delay and the playback are made through waits, which the operator can
+  // stop.
   KeyingSequence(KeyedLineGuard& line, SoundPlayer& sound, Clock& clock, DialogService& dialogs,
                  StoppableWait& waits, OncePerCause& reasons)
       : line_(line),
@@ -52,7 +51,7 @@ class KeyingSequence {
   bool Stopped() const { return waits_.StopToken().stop_requested(); }
   void ReportPlaybackFailure(const std::string& path);
   void Release(uint16_t controlRegister);
-  void InWait(const std::function<void()>& portAccess);
+  void KeyUpInWait(uint16_t controlRegister);
 
   KeyedLineGuard& line_;
   SoundPlayer& sound_;

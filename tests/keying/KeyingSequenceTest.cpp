@@ -224,20 +224,20 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"AfterTheLastSample", StopCase::AfterTheLastSample, false, kCq, {false}, {false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A route that takes seconds to answer the key-up: every port access is made through the
-// wait, on the worker, so the window still sees Escape; the stop counts once the write has
-// returned, and then the line drops unplayed and without a box.
+// A route that takes seconds to answer the key-up: the key-up is made through the wait, on
+// the worker, so the window still sees Escape; the stop counts once the write has returned,
+// and then the line drops unplayed and without a box.
 TEST_F(KeyingFixture, AStopDuringASlowKeyUpDropsTheLineOnceTheWriteReturnsAndPlaysNothing) {
   port.Set(0x37A, 0xCB);
-  std::vector<bool> writesInAWait;
-  port.afterWrite = [this, &writesInAWait](uint16_t, uint8_t) {
-    writesInAWait.push_back(waits.calling > 0);
+  std::vector<bool> keyUpInAWait;
+  port.afterWrite = [this, &keyUpInAWait](uint16_t, uint8_t value) {
+    if ((value & 4) == 0) return;
+    keyUpInAWait.push_back(waits.calling > 0);
     waits.stop.request_stop();  // Escape while the route has not answered yet
   };
-  port.afterRead = [this](uint16_t) { EXPECT_GT(waits.calling, 0) << "a read on the GUI thread"; };
   Run("/msg/cq.wav", kLpt1Keyed, 0x378);
   EXPECT_EQ(port.accesses, kKeyedAndReleased);
-  EXPECT_EQ(writesInAWait, (std::vector<bool>{true, true}));
+  EXPECT_EQ(keyUpInAWait, std::vector<bool>{true});
   EXPECT_TRUE(player.played.empty());
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_FALSE(line.Keyed());
