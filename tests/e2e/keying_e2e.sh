@@ -25,14 +25,7 @@ write_alsa_file_device
 
 start_private_x_server
 
-ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
-  QT_QPA_PLATFORM=xcb "$work/talmona" 2> "$work/talmona.log" &
-app_pid=$!
-
-find_window() { window=$(xdotool search --onlyvisible --name "$(exactly "$app_title")" 2>/dev/null | head -n 1); [ -n "$window" ]; }
-wait_for 150 find_window || fail "the main window did not appear"
-# No window manager: give the window the keyboard focus directly.
-xdotool windowfocus --sync "$window"
+start_traced_program
 
 # F1: key up, delay, playback, release.
 xdotool key F1
@@ -91,10 +84,7 @@ app_pid=""
 echo "SIGTERM while keyed: line dropped, exit status $status"
 
 # A request to end while idle, with the About box open: the program ends normally.
-ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
-  QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
-app_pid=$!
-wait_for 150 find_window || fail "the main window did not appear again"
+start_traced_program "the main window did not appear again"
 xdotool mousemove 482 $((230 + menu_bar_height / 2)) click 1
 wait_for 50 find_titled "$(exactly "About $app_title")" || fail "About did not open its window"
 kill -TERM "$app_pid"
@@ -114,16 +104,8 @@ sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/long.wav" synth 5 sine 300
 stop_delay_ms=200
 printf 'filepath0=%s\r\nfilepath1=%s\r\nfilepath2=%s\r\nPTTPort=LPT1\r\nPTTDelay=%s\r\n' \
   "$work/long.wav" "$work/tone.wav" "$work/other.wav" "$stop_delay_ms" > "$work/settings.ini"
-# The program started afresh, on a new trace and an empty device file, its window focused.
-start_program_afresh() {  # what the run is for
-  rm -f "$work/ptt.trace" "$work/played.raw"
-  ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
-    QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
-  app_pid=$!
-  wait_for 150 find_window || fail "the main window did not appear for the $1 run"
-  xdotool windowfocus --sync "$window"
-}
-start_program_afresh Escape
+rm -f "$work/ptt.trace" "$work/played.raw"
+start_traced_program "the main window did not appear for the Escape run"
 # Tens of milliseconds, with room for a loaded machine: the sound alone would take seconds.
 stop_long_message_with_escape
 cmp -s -n "$handed" "$work/long.raw" "$work/played.raw" ||
@@ -144,7 +126,8 @@ app_pid=""
 # manager's close (WM_DELETE_WINDOW, as the close box and Alt+F4 send it) or by SIGTERM. The
 # line drops, the program ends long before the message would have, and F2 never plays.
 end_long_message() {  # how: close or term; the exit status wanted
-  start_program_afresh "$1"
+  rm -f "$work/ptt.trace" "$work/played.raw"
+  start_traced_program "the main window did not appear for the $1 run"
   xdotool key F1
   wait_for 100 writes_count 1 || fail "F1 did not key the line before the $1"
   sleep 0.2
