@@ -15,13 +15,15 @@ std::deque<std::unique_ptr<HeldInput::Input>>& Held() {
 
 }  // namespace
 
-void HeldInput::Take(std::unique_ptr<Input> input) {
+bool HeldInput::Take(std::unique_ptr<Input> input) {
+  if (input->RequestsClose()) return false;
   if (input->KeyPressed() == VirtualKey::Escape) {
     Drop();
     TBusyWait::StopInnermost();
-    return;
+    return true;
   }
   Held().push_back(std::move(input));
+  return true;
 }
 
 bool HeldInput::HandOverNext() {

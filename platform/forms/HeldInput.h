@@ -25,6 +25,8 @@ class HeldInput {
     virtual ~Input() = default;
     // The virtual key that the input presses down, 0 for any other input.
     virtual uint16_t KeyPressed() const = 0;
+    // The close box of a window, or Alt+F4.
+    virtual bool RequestsClose() const = 0;
     // Hands the input to its window as the message loop would have; false when the window is
     // gone and nothing was handed over.
     virtual bool HandOver() = 0;
@@ -32,8 +34,10 @@ class HeldInput {
 
   static std::unique_ptr<Wait> MakeWait();
   // Input that came while a call blocks. It is held, except Escape, which drops what is held and
-  // calls TBusyWait::StopInnermost.
-  static void Take(std::unique_ptr<Input> input);
+  // calls TBusyWait::StopInnermost, and a request to close a window, which the backend hands on
+  // at once (false): the form decides, and the main form's close ends the program, which stops
+  // the work and drops what is held.
+  static bool Take(std::unique_ptr<Input> input);
   // Hands the oldest input held to its window; false when nothing is held.
   static bool HandOverNext();
   static void Drop();

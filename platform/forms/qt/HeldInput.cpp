@@ -21,12 +21,15 @@ namespace {
 
 class HeldEvent : public HeldInput::Input {
  public:
-  HeldEvent(QObject* receiver, const QEvent& event) : receiver_(receiver), event_(event.clone()) {}
+  HeldEvent(QObject* receiver, const QEvent& event, bool closing)
+      : receiver_(receiver), event_(event.clone()), closing_(closing) {}
 
   uint16_t KeyPressed() const override {
     if (event_->type() != QEvent::KeyPress) return 0;
     return VirtualKeyOf(static_cast<const QKeyEvent&>(*event_));
   }
+
+  bool RequestsClose() const override { return closing_; }
 
   bool HandOver() override {
     if (receiver_ == nullptr) return false;
@@ -37,12 +40,13 @@ class HeldEvent : public HeldInput::Input {
  private:
   QPointer<QObject> receiver_;
   std::unique_ptr<QEvent> event_;
+  bool closing_;
 };
 
 // Only the GUI thread reads and writes it.
 int waiting = 0;
 
-bool IsInput(const QObject& receiver, const QEvent& event) {
+bool IsInput(const QEvent& event) {
   switch (event.type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -70,12 +74,17 @@ bool IsInput(const QObject& receiver, const QEvent& event) {
     case QEvent::ContextMenu:
     case QEvent::InputMethod:
       return true;
-    case QEvent::Close:
-      // The close box, through the window system; a window's own close reaches it otherwise.
-      return receiver.isWindowType() && event.spontaneous();
     default:
       return false;
   }
+}
+
+// The close box, the window manager's close, or Alt+F4 where no window manager takes it.
+bool IsCloseRequest(const QObject& receiver, const QEvent& event) {
+  if (event.type() == QEvent::Close) return receiver.isWindowType() && event.spontaneous();
+  if (event.type() != QEvent::KeyPress) return false;
+  const auto& key = static_cast<const QKeyEvent&>(event);
+  return key.key() == Qt::Key_F4 && key.modifiers() == Qt::AltModifier;
 }
 
 class WaitingScope {
@@ -118,9 +127,9 @@ bool HeldInputFilter::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     return true;
   }
-  if (!IsInput(*watched, *event)) return false;
-  HeldInput::Take(std::make_unique<HeldEvent>(watched, *event));
-  return true;
+  const bool closing = IsCloseRequest(*watched, *event);
+  if (!closing && !IsInput(*event)) return false;
+  return HeldInput::Take(std::make_unique<HeldEvent>(watched, *event, closing));
 }
 
 std::unique_ptr<HeldInput::Wait> HeldInput::MakeWait() { return std::make_unique<QtWait>(); }

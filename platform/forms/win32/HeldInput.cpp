@@ -13,6 +13,13 @@
 
 namespace {
 
+// The close box pressed, or Alt+F4: both end in the window's WM_CLOSE once handled.
+bool IsCloseRequest(const MSG& message) {
+  if (message.message == WM_NCLBUTTONDOWN) return message.wParam == HTCLOSE;
+  return message.message == WM_SYSKEYDOWN && message.wParam == VK_F4 &&
+         ShiftStateOf(message) == TShiftState{ShiftKey::Alt};
+}
+
 class HeldMessage : public HeldInput::Input {
  public:
   explicit HeldMessage(const MSG& message) : message_(message), shift_(ShiftStateOf(message)) {}
@@ -21,6 +28,8 @@ class HeldMessage : public HeldInput::Input {
     const bool down = message_.message == WM_KEYDOWN || message_.message == WM_SYSKEYDOWN;
     return down ? static_cast<uint16_t>(message_.wParam) : 0;
   }
+
+  bool RequestsClose() const override { return IsCloseRequest(message_); }
 
   bool HandOver() override {
     HandleQueuedMessage(message_, shift_);
@@ -39,10 +48,12 @@ bool IsInput(UINT message) {
          message == WM_MOUSELEAVE || message == WM_NCMOUSEHOVER || message == WM_NCMOUSELEAVE;
 }
 
-// True when the message was input, and so taken by the held input.
+// True when the message was input, and so taken by the held input or handled at once.
 bool HoldIfInput(const MSG& message) {
   if (!IsInput(message.message)) return false;
-  HeldInput::Take(std::make_unique<HeldMessage>(message));
+  if (!HeldInput::Take(std::make_unique<HeldMessage>(message))) {
+    HandleQueuedMessage(message, ShiftStateOf(message));
+  }
   return true;
 }
 
