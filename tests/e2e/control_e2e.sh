@@ -29,8 +29,6 @@ start_talmona() {
     2>> "$work/talmona.log" &
   app_pid=$!
 }
-probe() { "$work/control_probe" "$endpoint" "$@"; }
-answers() { [ "$(probe $'status\n' 2>/dev/null | cut -d' ' -f1-2)" = "ok idle" ]; }
 expect_answer() {  # what, expected answer start, probe arguments...
   local what=$1 expected=$2 got
   shift 2

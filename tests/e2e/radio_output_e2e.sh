@@ -23,8 +23,6 @@ start_private_x_server
 XDG_RUNTIME_DIR="$work/run" TALMONA_PORTIO_TRACE="$work/ptt.trace" QT_QPA_PLATFORM=xcb \
   "$work/talmona" 2> "$work/talmona.log" &
 app_pid=$!
-probe() { "$work/control_probe" "$endpoint" "$@"; }
-answers() { [ "$(probe $'status\n' 2>/dev/null | cut -d' ' -f1-2)" = "ok idle" ]; }
 wait_for 150 answers || fail "the program's endpoint does not answer"
 
 got=$(probe $'play 1\n')
