@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "portio/PortIOExports.h"
-#include "portlib/PortIOLibrary.h"
+#include "portlib/PortIOFunctions.h"
 #include "tests/portlib/TraceLines.h"
 #include "tests/support/TempFolder.h"
 
