@@ -66,6 +66,14 @@ TEST_F(LoadedLibrary, ExportsAllTwelveFunctionsByName) {
   for (const char* name : kPortIOExportNames) EXPECT_NE(::dlsym(handle, name), nullptr) << name;
 }
 
+// Hamlib and what it pulls in (libusb, libindiclient, ...) would cost every program that loads
+// the library most of its loading time; only a hamlib route's first use loads it.
+TEST_F(LoadedLibrary, LoadsNoHamlib) {
+  void* hamlib = ::dlopen("libhamlib.so.4", RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_EQ(hamlib, nullptr);
+  if (hamlib != nullptr) ::dlclose(hamlib);
+}
+
 TEST_F(LoadedLibrary, KeyingThroughTheSimulatedPortShowsInTheTrace) {
   auto* readByte = Bind<decltype(PioReadPortUchar)>("PioReadPortUchar");
   auto* writeByte = Bind<decltype(PioWritePortUchar)>("PioWritePortUchar");
