@@ -1,6 +1,6 @@
 /* The port I/O library: byte, word and double-word access to x86 I/O addresses, as twelve C
- * functions found by name (libportio.so on Linux, PortIO.dll on Windows), and a thirteenth
- * that says how a port is reached, for the operator's PTT tool.
+ * functions found by name (libportio.so on Linux, PortIO.dll on Windows), and two more that
+ * say how a port is reached and which ports there are, for the operator's PTT tool.
  *
  * Where an address leads
  * ----------------------
@@ -30,6 +30,28 @@
  * An address that belongs to no base is its own base of one register and goes the same way
  * (without ppdev, which knows only parallel ports). No call waits for a port for more than
  * about half a second.
+ *
+ * Routes that portio.ini names
+ * ----------------------------
+ * portio.ini in the library's own folder (beside libportio.so or PortIO.dll), read once at the
+ * first call, may send a port's PTT bit elsewhere: one line "PORT=ROUTE" per port, PORT being
+ * LPT1, LPT2, LPT3 or a base in hexadecimal (0x378), blanks around either side allowed; blank
+ * lines and lines starting with '#' are ignored, CR LF line ends and a UTF-8 byte order mark
+ * are taken as Windows editors write them. ROUTE is one of the kinds in RouteKinds.cpp:
+ *   parallel                    the real parallel port, as above (what an unnamed port gets)
+ *   serial:DEVICE:LINE          RTS or DTR of a serial device; RTS+DTR, DTR+RTS hold the
+ *                               other line high
+ *   cm108:DEVICE[:PIN]          GPIO pin 1 to 8 (3 by default) of a CM108-family interface
+ *   rigctld:HOST[:PORT]         a rig-control daemon (port 4532 by default; IPv6 in [])
+ *   hamlib:MODEL:DEVICE[:BAUD]  the radio's CAT PTT through hamlib (libhamlib.so.4, loaded
+ *                               at the route's first use; Linux only)
+ *   simulated:TRACEFILE         the simulated port below, traced to the file
+ * Each kind's own header says how its device is driven. A routed port's three registers read
+ * as an idle parallel port's (the control register reads the last byte written), and only a
+ * change of the PTT bit reaches the device; a keying that failed reads back unkeyed. A port
+ * named on a line that cannot be understood, or on two lines, is absent, and so is every port
+ * when the file is there but cannot be read: no port is ever keyed by a guess. Each problem is
+ * said once, with the file's name and the line's number.
  *
  * Pin 16 (PTT)
  * ------------
@@ -105,7 +127,12 @@
  * short when longer; nothing when text is null or size 0), and returns 1 when the port answers
  * (a real port, or a simulated one) and 0 when its reads give 0xFF and its writes vanish. The
  * line names the route and why it was taken: "ppdev /dev/parport0", "direct port I/O, since
- * ...", "absent: ...", "busy: ...", "simulated: ...".
+ * ...", "absent: ...", "busy: ...", "simulated: ...". 2 is added to the result when the port
+ * carries only the PTT bit, to a device portio.ini routes it to.
+ *
+ * PioListPorts writes the bases of LPT1, LPT2 and LPT3, then of every other port portio.ini
+ * names, in the file's order, to bases (at most size of them; nothing when bases is null) and
+ * returns how many there are.
  *
  * All functions may be called from any thread; they are serialised inside the library. Ports
  * claimed are released and every file closed when the library is unloaded.
