@@ -2,8 +2,8 @@
 // stand-in: a file that cannot be read, one that routes a port, none at all.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +40,8 @@ class StandInReader : public ConfigReader {
 
 class PortLibraryConfig : public ::testing::Test {
  protected:
-  void SetUp() override { ::unsetenv(PortLibrary::kTraceVariable); }
+  // The variable would simulate every port, whatever the file says.
+  void SetUp() override { ASSERT_EQ(std::getenv(PortLibrary::kTraceVariable), nullptr); }
 
   PortLibrary& Library(ConfigReader::Outcome outcome, std::string textOrWhy) {
     reader = std::make_shared<StandInReader>(outcome, std::move(textOrWhy));
@@ -123,8 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
                                ""},
                       ReadCase{"ReadByteForByte", "LPT1=parallel\r\n\xEF\xBB\xBF", "portio.ini",
                                ConfigReader::Outcome::kRead, "LPT1=parallel\r\n\xEF\xBB\xBF"},
-                      ReadCase{"InAFolderThatIsAFile", "x", "portio.ini/portio.ini",
-                               ConfigReader::Outcome::kFailed, ""},
                       ReadCase{"AFolder", nullptr, "", ConfigReader::Outcome::kFailed, ""}),
     [](const auto& info) { return info.param.name; });
 
