@@ -109,7 +109,8 @@ void MeasureIdle(const char* who, pid_t pid, int seconds) {
   std::string perThread;
   for (const auto& [id, thread] : after) {
     const auto earlier = before.find(id);
-    const long switches = thread.switches - (earlier == before.end() ? 0 : earlier->second.switches);
+    const long switches =
+        thread.switches - (earlier == before.end() ? 0 : earlier->second.switches);
     total += switches;
     char line[128];
     std::snprintf(line, sizeof line, "\n    thread %-7d %-16s %6.2f /s", id, thread.name.c_str(),
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
   ::setenv("TALMONA_PORTIO_TRACE", (folder.Path() + "ptt.trace").c_str(), 1);
 
   std::printf("Idle after %lld s to settle, on the %s platform\n",
-              static_cast<long long>(kSettle.count()), platform != nullptr ? platform : "offscreen");
+              static_cast<long long>(kSettle.count()),
+              platform != nullptr ? platform : "offscreen");
   MeasureIdle("talmona", Start(folder.Path() + "talmona", nullptr), seconds);
   MeasureIdle("bare Qt window", Start("/proc/self/exe", "--bare-window"), seconds);
   return 0;
