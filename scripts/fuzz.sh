@@ -26,9 +26,9 @@ for name in "${names[@]}"; do
   mkdir -p "$grown"
   log=$sanitize_build_dir/fuzz-$name.log
   echo "fuzz_$name: $seconds s, log in $log"
-  if ! "$sanitize_build_dir/bin/fuzz_$name" "${fuzz_limits[@]}" -max_total_time="$seconds" \
-    -print_final_stats=1 -artifact_prefix="$fuzz_findings/$name-" "$grown" "fuzz/corpus/$name" \
-    >"$log" 2>&1; then
+  if ! "$sanitize_build_dir/bin/fuzz_$name" "${fuzz_limits[@]}" \
+    -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$fuzz_findings/$name-" \
+    "$grown" "fuzz/corpus/$name" >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     found+=("$name")
   fi

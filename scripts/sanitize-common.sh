@@ -14,6 +14,10 @@ symbolizer=$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 || true
 # A finding: a crash, a sanitizer report, a leak, an input that takes over 10 s, a process over
 # 1 GiB or a single allocation over 16 MiB, far beyond what any input of the readers needs.
 fuzz_limits=(-timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=16)
+# A run that is to repeat itself from its seed does without the timer of -timeout, whose signal
+# makes two runs part ways within seconds; the memory limits stay, though their malloc hook and
+# watching thread still let two runs differ after some ten thousand inputs.
+fuzz_fixed_limits=(-timeout=0 -rss_limit_mb=1024 -malloc_limit_mb=16)
 # Failing inputs are kept here, named by target, to replay: bin/fuzz_<name> <file>.
 fuzz_findings=$sanitize_build_dir/fuzz-findings
 

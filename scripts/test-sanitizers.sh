@@ -25,25 +25,33 @@ tested=$(seconds)
 mkdir -p "$fuzz_findings"
 work=$(mktemp -d "${TMPDIR:-/tmp}/talmona-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-# The values the code compares steer libFuzzer's mutations, and pointers are among them: without
-# address randomisation two runs from one seed stay alike far longer.
+# Pointers are among the values the code compares, which steer libFuzzer's mutations: without
+# address randomisation two runs from one seed stay alike.
 fixed_addresses=()
 setarch -R true 2>/dev/null && fixed_addresses=(setarch -R)
+# A fixed run has no timer for an input that hangs; the run as a whole has this long.
+fixed_run_seconds=900
 failed() {
   tail -n 60 "$2" >&2
-  echo "FAIL: fuzz_$1 $3" >&2
+  echo "FAIL: fuzz_$1 ${*:3}" >&2
   exit 1
 }
 for name in $(fuzz_target_names); do
   target=$sanitize_build_dir/bin/fuzz_$name
   corpus=fuzz/corpus/$name
   inputs=("$corpus"/*)
-  "$target" "${fuzz_limits[@]}" "${inputs[@]}" >"$work/$name-replay.log" 2>&1 ||
+  "$target" "${fuzz_limits[@]}" "${inputs[@]}" \
+    >"$work/$name-replay.log" 2>&1 ||
     failed "$name" "$work/$name-replay.log" "fails on an input of $corpus/ (named above)"
   mkdir "$work/$name"
-  "${fixed_addresses[@]}" "$target" "${fuzz_limits[@]}" -seed="$fuzz_seed" -runs="$fuzz_runs" \
-    -print_final_stats=1 -artifact_prefix="$fuzz_findings/$name-" "$work/$name" "$corpus" \
-    >"$work/$name.log" 2>&1 ||
+  status=0
+  timeout "$fixed_run_seconds" "${fixed_addresses[@]}" "$target" \
+    "${fuzz_fixed_limits[@]}" -seed="$fuzz_seed" -runs="$fuzz_runs" -print_final_stats=1 \
+    -artifact_prefix="$fuzz_findings/$name-" "$work/$name" "$corpus" >"$work/$name.log" 2>&1 ||
+    status=$?
+  [ "$status" -ne 124 ] || failed "$name" "$work/$name.log" "ran past $fixed_run_seconds s: an" \
+    "input hangs; the same run with -timeout=10 keeps it in $fuzz_findings/"
+  [ "$status" -eq 0 ] ||
     failed "$name" "$work/$name.log" "found a fault; the input is in $fuzz_findings/"
   coverage=$(sed -n 's/^#[0-9]*[[:space:]]*DONE *cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p' \
     "$work/$name.log")
