@@ -8,16 +8,20 @@
 #include <utility>
 #include <vector>
 
+#include "portlib/ConfigReader.h"
 #include "portlib/Diagnostics.h"
 #include "portlib/PortBank.h"
 #include "portlib/PortRoute.h"
 #include "portlib/PortRouter.h"
+#include "portlib/PortRoutes.h"
 #include "portlib/RetryPolicy.h"
+#include "portlib/SystemConfigReader.h"
 
 // The library's whole state, one per loaded copy. At the first call it chooses how every port is
 // reached: all simulated when the environment says so, otherwise as portio.ini routes each
-// port and through the real parallel ports for the rest. It releases every port, device and
-// file it holds when it is destroyed (the library's unloading).
+// port and through the real parallel ports for the rest; a portio.ini that is there but cannot
+// be read leaves every port absent, since it may route any of them. It releases every port,
+// device and file it holds when it is destroyed (the library's unloading).
 class PortLibrary {
  public:
   // Names the simulated port's trace file; set and non-empty selects simulation.
@@ -25,12 +29,14 @@ class PortLibrary {
   static constexpr const char* kConfigFileName = "portio.ini";
 
   PortLibrary() : PortLibrary(ReportToOperator) {}
-  // configPath: portio.ini, by default in the library's own folder.
-  explicit PortLibrary(DiagnosticSink report, RetryPolicy retry = {},
-                       std::string configPath = DefaultConfigPath())
+  // configPath: portio.ini, by default in the library's own folder, read through config.
+  explicit PortLibrary(
+      DiagnosticSink report, RetryPolicy retry = {}, std::string configPath = DefaultConfigPath(),
+      std::shared_ptr<ConfigReader> config = std::make_shared<SystemConfigReader>())
       : diagnostics_(std::move(report)),
         retry_(std::move(retry)),
-        configPath_(std::move(configPath)) {}
+        configPath_(std::move(configPath)),
+        config_(std::move(config)) {}
   PortLibrary(const PortLibrary&) = delete;
   PortLibrary& operator=(const PortLibrary&) = delete;
 
@@ -58,11 +64,13 @@ class PortLibrary {
  private:
   PortRouter& Router();
   std::unique_ptr<RouteMaker> ConfiguredOrParallelRoutes();
+  void TakeRoutesOf(const std::string& text, PortRoutes& routes);
 
   // Outlives the router, whose routes report through it.
   Diagnostics diagnostics_;
   RetryPolicy retry_;
   std::string configPath_;
+  std::shared_ptr<ConfigReader> config_;
   std::vector<uint16_t> namedPorts_;
   std::mutex mutex_;
   std::unique_ptr<PortRouter> router_;

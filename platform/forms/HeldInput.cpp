@@ -2,10 +2,27 @@
 
 #include <deque>
 
+#include "platform/forms/OutsideInput.h"
 #include "platform/forms/TBusyWait.h"
 #include "platform/forms/TShiftState.h"
 
 namespace {
+
+// A request of another program's, in its turn among the operator's input.
+class HeldRequest : public HeldInput::Input {
+ public:
+  explicit HeldRequest(std::shared_ptr<OutsideAction> action) : action_(std::move(action)) {}
+
+  uint16_t KeyPressed() const override { return 0; }
+  bool RequestsClose() const override { return false; }
+  bool HandOver() override {
+    action_->Run();
+    return true;
+  }
+
+ private:
+  std::shared_ptr<OutsideAction> action_;
+};
 
 // Only the GUI thread reads and writes it.
 std::deque<std::unique_ptr<HeldInput::Input>>& Held() {
@@ -36,3 +53,11 @@ bool HeldInput::HandOverNext() {
 }
 
 void HeldInput::Drop() { Held().clear(); }
+
+void HeldInput::TakeOutside(const std::shared_ptr<OutsideAction>& action) {
+  if (TBusyWait::Busy()) {
+    Held().push_back(std::make_unique<HeldRequest>(action));
+  } else {
+    RunOutside(action);
+  }
+}

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+class OutsideAction;
+
 // The input held while the program is busy (see TBusyWait), in the order it came. Each GUI
 // backend catches the input where it arrives and gives it here in the platform's own terms;
 // what becomes of it, Escape included, is decided here alone.
@@ -41,4 +43,11 @@ class HeldInput {
   // Hands the oldest input held to its window; false when nothing is held.
   static bool HandOverNext();
   static void Drop();
+  // A request of another program as input (see OutsideInput): held while a message is on the
+  // air, behind the input held before it; else run as RunOutside says.
+  static void TakeOutside(const std::shared_ptr<OutsideAction>& action);
+
+ private:
+  // The backend's: runs the request, or puts it off while a modal box is shown.
+  static void RunOutside(const std::shared_ptr<OutsideAction>& action);
 };

@@ -1,13 +1,16 @@
 #include "platform/forms/HeldInput.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
+#include "platform/forms/OutsideInput.h"
 #include "platform/forms/TBusyWait.h"
 #include "platform/forms/qt/HeldInputFilter.h"
 #include "platform/forms/qt/VirtualKeys.h"
@@ -18,6 +21,9 @@
 // to the same receiver later, which hands it on as it would have then.
 
 namespace {
+
+// How often a request put off by a modal box looks again whether the box has gone.
+constexpr int kModalRetryMilliseconds = 50;
 
 class HeldEvent : public HeldInput::Input {
  public:
@@ -133,3 +139,13 @@ bool HeldInputFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::unique_ptr<HeldInput::Wait> HeldInput::MakeWait() { return std::make_unique<QtWait>(); }
+
+// A modal box keeps the operator's keys from the main window; a request that comes meanwhile
+// waits for the box to go rather than act behind it.
+void HeldInput::RunOutside(const std::shared_ptr<OutsideAction>& action) {
+  if (QApplication::activeModalWidget() != nullptr) {
+    QTimer::singleShot(kModalRetryMilliseconds, qApp, [action] { TakeOutside(action); });
+  } else {
+    action->Run();
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "platform/forms/OutsideInput.h"
 #include "platform/forms/TBusyWait.h"
 #include "platform/forms/win32/KeyRouter.h"
 
@@ -100,3 +101,5 @@ class Win32Wait : public HeldInput::Wait {
 }  // namespace
 
 std::unique_ptr<HeldInput::Wait> HeldInput::MakeWait() { return std::make_unique<Win32Wait>(); }
+
+void HeldInput::RunOutside(const std::shared_ptr<OutsideAction>& action) { action->Run(); }
