@@ -65,6 +65,12 @@ std::vector<uint16_t> PortLibrary::NamedPorts() noexcept {
   }
 }
 
+PortLibrary::~PortLibrary() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (deathWatch_ && router_) deathWatch_->Unloading(*router_);
+  router_.reset();
+}
+
 std::string PortLibrary::DefaultConfigPath() { return LibraryFolder() + kConfigFileName; }
 
 PortRouter& PortLibrary::Router() {
@@ -72,13 +78,19 @@ PortRouter& PortLibrary::Router() {
     for (const LptPort& port : kLptPorts) namedPorts_.push_back(port.base);
     const char* tracePath = std::getenv(kTraceVariable);
     std::unique_ptr<RouteMaker> routes;
-    if (tracePath != nullptr && *tracePath != '\0') {
+    const bool simulated = tracePath != nullptr && *tracePath != '\0';
+    if (simulated) {
       routes = std::make_unique<SimulatedRoutes>(std::string(kTraceVariable) + " is set", tracePath,
                                                  diagnostics_);
     } else {
       routes = ConfiguredOrParallelRoutes();
     }
     router_ = std::make_unique<PortRouter>(std::move(routes));
+    if (!watchdogPath_.empty()) {
+      deathWatch_ = std::make_unique<DeathWatch>(watchdogPath_, configPath_,
+                                                 simulated ? tracePath : "", diagnostics_);
+      router_->Watch(deathWatch_.get());
+    }
   }
   return *router_;
 }
@@ -117,5 +129,6 @@ std::unique_ptr<RouteMaker> PortLibrary::ConfiguredOrParallelRoutes() {
     }
   }
   return std::make_unique<ConfiguredRoutes>(std::move(config), configPath_, std::move(parallel),
-                                            SystemPttLine, diagnostics_, retry_);
+                                            makeLine_ ? makeLine_ : SystemPttLine, diagnostics_,
+                                            retry_);
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "portlib/ConfiguredRoutes.h"
+#include "portlib/DeathWatch.h"
 #include "portlib/Diagnostics.h"
 #include "portlib/PortBank.h"
 #include "portlib/PortRoute.h"
@@ -31,8 +33,17 @@ class PortLibrary {
       : diagnostics_(std::move(report)),
         retry_(std::move(retry)),
         configPath_(std::move(configPath)) {}
+  // Drops every line still keyed before the routes go, and lets the watchdog go.
+  ~PortLibrary();
   PortLibrary(const PortLibrary&) = delete;
   PortLibrary& operator=(const PortLibrary&) = delete;
+
+  // Before the first access: from the first keying on, a death of the process drops the keyed
+  // lines, by a handler of fatal signals and by the watchdog program at watchdogPath.
+  void WatchAgainstDeath(std::string watchdogPath) { watchdogPath_ = std::move(watchdogPath); }
+  // Before the first access: the PTT lines of portio.ini's routes made by makeLine rather than
+  // through the system's devices alone.
+  void MakeLinesWith(ConfiguredRoutes::LineMaker makeLine) { makeLine_ = std::move(makeLine); }
 
   // Runs access(bank) with the bank, one caller at a time. Nothing may escape into a C caller:
   // should anything fail (memory, say), the access reads as a floating bus and writes nothing.
@@ -65,5 +76,8 @@ class PortLibrary {
   std::string configPath_;
   std::vector<uint16_t> namedPorts_;
   std::mutex mutex_;
+  ConfiguredRoutes::LineMaker makeLine_;
+  std::string watchdogPath_;
+  std::unique_ptr<DeathWatch> deathWatch_;
   std::unique_ptr<PortRouter> router_;
 };

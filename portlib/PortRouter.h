@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "portlib/PortBank.h"
+#include "portlib/PttWatch.h"
 #include "portlib/RouteMaker.h"
 
 // Sends each address to the route of the port it belongs to. The route of a base is made at
@@ -17,6 +18,8 @@ class PortRouter : public PortBank {
   void WriteByte(uint16_t address, uint8_t value) override;
   // How the port the address belongs to is reached.
   RouteDescription Describe(uint16_t address);
+  // Tells watch of every write to a control register from now on; null for nobody.
+  void Watch(PttWatch* watch) { watch_ = watch; }
 
  private:
   struct Route {
@@ -25,7 +28,7 @@ class PortRouter : public PortBank {
     std::unique_ptr<PortRoute> route;
   };
 
-  PortRoute& RouteFor(uint16_t address);
+  Route& RouteFor(uint16_t address);
   // The parallel port base the address is a register of; the address itself when none.
   void FindBase(uint16_t address, uint16_t& base, uint16_t& span) const;
 
@@ -33,4 +36,5 @@ class PortRouter : public PortBank {
   std::vector<uint16_t> parallelBases_;
   // Destroyed before the maker, whose devices the routes use.
   std::vector<Route> routes_;
+  PttWatch* watch_ = nullptr;
 };

@@ -4,19 +4,33 @@
 
 namespace {
 
-// One base of the shared simulated bank.
+// One base of the shared simulated bank. A parallel port's PTT bit is in its control register,
+// and the trace is where a dying process drops it.
 class SimulatedPortRoute : public PortRoute {
  public:
-  SimulatedPortRoute(SimulatedPortBank& bank, std::string description)
-      : bank_(bank), description_(std::move(description)) {}
+  SimulatedPortRoute(SimulatedPortBank& bank, std::string description, uint16_t base, uint16_t span)
+      : bank_(bank),
+        description_(std::move(description)),
+        control_(static_cast<uint16_t>(base + ParallelRegisters::kControlOffset)),
+        hasPtt_(span == ParallelRegisters::kSpan) {}
 
   uint8_t ReadByte(uint16_t address) override { return bank_.ReadByte(address); }
   void WriteByte(uint16_t address, uint8_t value) override { bank_.WriteByte(address, value); }
   RouteDescription Describe() override { return {true, description_}; }
+  bool PttKnownDown() const override {
+    return !hasPtt_ || (bank_.Peek(control_) & ParallelRegisters::kPttLine) == 0;
+  }
+  FatalDrop DropOnDeath() const override {
+    if (!hasPtt_) return {};
+    return bank_.Trace().RecordOnDeath(
+        control_, static_cast<uint8_t>(bank_.Peek(control_) & ~ParallelRegisters::kPttLine));
+  }
 
  private:
   SimulatedPortBank& bank_;
   std::string description_;
+  uint16_t control_;
+  bool hasPtt_;
 };
 
 }  // namespace
@@ -36,8 +50,8 @@ std::vector<uint16_t> SimulatedRoutes::ClassicBases() {
 
 std::vector<uint16_t> SimulatedRoutes::ParallelBases() { return bases_; }
 
-std::unique_ptr<PortRoute> SimulatedRoutes::MakeRoute(uint16_t base, uint16_t) {
+std::unique_ptr<PortRoute> SimulatedRoutes::MakeRoute(uint16_t base, uint16_t span) {
   diagnostics_.Say(base, Diagnostics::Topic::kRoute, why_, Severity::kWarning,
                    PortLabel(base) + " is simulated, not a real port: " + why_);
-  return std::make_unique<SimulatedPortRoute>(bank_, "simulated: " + why_);
+  return std::make_unique<SimulatedPortRoute>(bank_, "simulated: " + why_, base, span);
 }

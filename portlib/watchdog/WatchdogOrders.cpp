@@ -1,0 +1,31 @@
+#include "portlib/watchdog/WatchdogOrders.h"
+
+#include <cstdlib>
+
+void WatchdogOrders::Take(const char* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (bytes[i] != '\n') {
+      // No message is longer; a runaway line is nothing the library sent.
+      if (partial_.size() < 16) partial_ += bytes[i];
+      continue;
+    }
+    TakeLine(partial_);
+    partial_.clear();
+  }
+}
+
+void WatchdogOrders::TakeLine(const std::string& line) {
+  if (line == "done") {
+    done_ = true;
+    return;
+  }
+  if (line.size() != 6 || line[1] != ' ' || (line[0] != 'K' && line[0] != 'D')) return;
+  char* end = nullptr;
+  const unsigned long base = std::strtoul(line.c_str() + 2, &end, 16);
+  if (*end != '\0' || base > 0xFFFF) return;
+  if (line[0] == 'K') {
+    keyed_.insert(static_cast<uint16_t>(base));
+  } else {
+    keyed_.erase(static_cast<uint16_t>(base));
+  }
+}
