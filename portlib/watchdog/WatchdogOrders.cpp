@@ -1,5 +1,7 @@
 #include "portlib/watchdog/WatchdogOrders.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 void WatchdogOrders::Take(const char* bytes, size_t count) {
@@ -20,9 +22,11 @@ void WatchdogOrders::TakeLine(const std::string& line) {
     return;
   }
   if (line.size() != 6 || line[1] != ' ' || (line[0] != 'K' && line[0] != 'D')) return;
-  char* end = nullptr;
-  const unsigned long base = std::strtoul(line.c_str() + 2, &end, 16);
-  if (*end != '\0' || base > 0xFFFF) return;
+  if (!std::all_of(line.begin() + 2, line.end(),
+                   [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+    return;
+  }
+  const unsigned long base = std::strtoul(line.c_str() + 2, nullptr, 16);
   if (line[0] == 'K') {
     keyed_.insert(static_cast<uint16_t>(base));
   } else {
