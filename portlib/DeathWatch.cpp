@@ -12,9 +12,12 @@ DeathWatch::DeathWatch(std::string watchdog, std::string configPath, std::string
 
 DeathWatch::~DeathWatch() { FatalSignalHandler::TellWatchdogOn(-1); }
 
-void DeathWatch::Keying(uint16_t base) {
+void DeathWatch::Keying(uint16_t base, const PortRoute& route) {
   if (!started_) StartWatching();
-  if (keyed_.insert(base).second && link_.Running()) {
+  keyed_.insert(base);
+  // A route not yet open is told to the watchdog until it says it needs none.
+  if (route.DropOnDeath().systemDropsAtExit || !watched_.insert(base).second) return;
+  if (link_.Running()) {
     std::string why;
     Tell(link_.Keyed(base, why), why);
   }
@@ -24,15 +27,20 @@ void DeathWatch::Written(uint16_t base, const PortRoute& route) {
   if (keyed_.count(base) == 0) return;
   if (!route.PttKnownDown()) {
     // Taken again after every write: a route may have opened its device afresh.
-    FatalSignalHandler::Arm(base, route.DropOnDeath());
+    const FatalDrop drop = route.DropOnDeath();
+    FatalSignalHandler::Arm(base, drop);
+    if (drop.systemDropsAtExit) TellDown(base);
     return;
   }
   FatalSignalHandler::Disarm(base);
   keyed_.erase(base);
-  if (link_.Running()) {
-    std::string why;
-    Tell(link_.Down(base, why), why);
-  }
+  TellDown(base);
+}
+
+void DeathWatch::TellDown(uint16_t base) {
+  if (watched_.erase(base) == 0 || !link_.Running()) return;
+  std::string why;
+  Tell(link_.Down(base, why), why);
 }
 
 void DeathWatch::Unloading(PortBank& router) {

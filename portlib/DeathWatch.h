@@ -23,7 +23,7 @@ class DeathWatch : public PttWatch {
   DeathWatch(const DeathWatch&) = delete;
   DeathWatch& operator=(const DeathWatch&) = delete;
 
-  void Keying(uint16_t base) override;
+  void Keying(uint16_t base, const PortRoute& route) override;
   void Written(uint16_t base, const PortRoute& route) override;
 
   // Drops every line still keyed through router, before it goes, and lets the watchdog go
@@ -32,6 +32,7 @@ class DeathWatch : public PttWatch {
 
  private:
   void StartWatching();
+  void TellDown(uint16_t base);
   void Tell(bool told, const std::string& why);
 
   WatchdogLink link_;
@@ -39,6 +40,7 @@ class DeathWatch : public PttWatch {
   std::string tracePath_;
   Diagnostics& diagnostics_;
   bool started_ = false;
-  // The ports whose line may be keyed.
+  // The ports whose line may be keyed, and those of them the watchdog is to drop.
   std::set<uint16_t> keyed_;
+  std::set<uint16_t> watched_;
 };

@@ -29,6 +29,10 @@ struct FatalDrop {
   // Once the call went through, the line is down: true for a local device; false for a daemon,
   // whose answer is never awaited, so the watchdog asks it again.
   bool certain = true;
+  // The system drops the line itself when the process's last descriptor of the device closes,
+  // however it ended (a tty with HUPCL): the watchdog must leave it alone, since opening the
+  // device again would raise the line for a moment.
+  bool systemDropsAtExit = false;
 
   bool Exists() const { return call != Call::kNone; }
 

@@ -15,7 +15,8 @@ void PortRouter::WriteByte(uint16_t address, uint8_t value) {
   const Route& route = RouteFor(address);
   const bool control = watch_ != nullptr && route.span == ParallelRegisters::kSpan &&
                        address - route.base == ParallelRegisters::kControlOffset;
-  if (control && (value & ParallelRegisters::kPttLine) != 0) watch_->Keying(route.base);
+  if (control && (value & ParallelRegisters::kPttLine) != 0)
+    watch_->Keying(route.base, *route.route);
   route.route->WriteByte(address, value);
   if (control) watch_->Written(route.base, *route.route);
 }

@@ -10,8 +10,8 @@ class PttWatch {
  public:
   virtual ~PttWatch() = default;
 
-  // A write that sets the PTT bit of the port at base is about to be made.
-  virtual void Keying(uint16_t base) = 0;
+  // A write that sets the PTT bit of the port at base is about to be made through route.
+  virtual void Keying(uint16_t base, const PortRoute& route) = 0;
   // A write to the control register of the port at base was made; the route says how its line
   // stands now.
   virtual void Written(uint16_t base, const PortRoute& route) = 0;

@@ -65,7 +65,10 @@ bool SystemSerialDevice::Lower(Handle handle, unsigned lines, std::string& why) 
 }
 
 FatalDrop SystemSerialDevice::LowerOnDeath(Handle handle, unsigned lines) const {
-  return FatalDrop::IoctlNumber(handle, TIOCMBIC, ModemBits(lines));
+  FatalDrop drop = FatalDrop::IoctlNumber(handle, TIOCMBIC, ModemBits(lines));
+  // Open set HUPCL.
+  drop.systemDropsAtExit = true;
+  return drop;
 }
 
 void SystemSerialDevice::Close(Handle handle) {

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A watch that keeps what the router told it.
 class RecordingWatch : public PttWatch {
  public:
-  void Keying(uint16_t base) override { heard.push_back("keying " + Hex(base)); }
+  void Keying(uint16_t base, const PortRoute&) override { heard.push_back("keying " + Hex(base)); }
   void Written(uint16_t base, const PortRoute& route) override {
     heard.push_back(Hex(base) + (route.PttKnownDown() ? " down" : " may be keyed"));
   }
