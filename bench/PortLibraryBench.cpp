@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "portlib/DeviceRoutes.h"
 #include "portlib/Diagnostics.h"
 #include "portlib/PortRouter.h"
-#include "portlib/linux/PpdevPortSource.h"
+#include "portlib/PortRoutes.h"
+#include "portlib/posix/PpdevPortSource.h"
 #include "tests/portlib/FakePpdevDevice.h"
 #include "tests/support/TempFolder.h"
 
@@ -46,7 +46,7 @@ std::unique_ptr<PortRouter> RouterOver(const TempFolder& folder,
   std::vector<std::unique_ptr<PortSource>> sources;
   sources.push_back(std::make_unique<PpdevPortSource>(folder.Path(), std::move(device)));
   return std::make_unique<PortRouter>(
-      std::make_unique<DeviceRoutes>(std::move(sources), diagnostics, RetryPolicy{}));
+      std::make_unique<PortRoutes>(diagnostics, RetryPolicy{}, std::move(sources)));
 }
 
 }  // namespace

@@ -76,14 +76,22 @@ double RunChild(const char* self, const char* mode) {
   return shown ? std::chrono::duration<double, std::milli>(elapsed).count() : -1;
 }
 
+// The two windows' runs alternate, so that a machine busy with other work slows both alike.
 void Compare(const char* self, int runs) {
-  for (const char* mode : {"--minimal-window", "--talmona-window"}) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) times.push_back(RunChild(self, mode));
-    std::sort(times.begin(), times.end());
-    std::printf("%-18s median %7.1f ms   best %7.1f ms   (%d runs)\n", mode + 2,
-                times[times.size() / 2], times.front(), runs);
+  const char* modes[] = {"--minimal-window", "--talmona-window"};
+  std::vector<double> times[2];
+  for (int run = 0; run < runs; ++run) {
+    for (int mode = 0; mode < 2; ++mode) times[mode].push_back(RunChild(self, modes[mode]));
   }
+  double medians[2];
+  for (int mode = 0; mode < 2; ++mode) {
+    std::sort(times[mode].begin(), times[mode].end());
+    medians[mode] = times[mode][times[mode].size() / 2];
+    std::printf("%-18s median %7.1f ms   best %7.1f ms   (%d runs)\n", modes[mode] + 2,
+                medians[mode], times[mode].front(), runs);
+  }
+  std::printf("talmona-window / minimal-window: %.2fx the bare window's time (medians)\n",
+              medians[1] / medians[0]);
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // portio.ini as the fuzzer makes it. Reading must never crash; every route it gives must be
 // within its kind's ranges, each port must have one route or one problem and never both, and
-// each route, written back as a line of its own, must read as the same route again.
+// each route, written back by its kind as a line of its own, must read as the same route again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "portlib/HamlibKind.h"
+#include "portlib/ParallelKind.h"
 #include "portlib/PortConfig.h"
+#include "portlib/RigctldKind.h"
+#include "portlib/RouteKinds.h"
 
 namespace {
 
@@ -25,57 +28,26 @@ int LineCount(std::string_view text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
-void RequireWithinRanges(const RouteSpec& route) {
-  Require(route.base != 0 && route.base <= kHighestBase);
-  switch (route.kind) {
-    case RouteSpec::Kind::kParallel:
-      break;
-    case RouteSpec::Kind::kSerial:
-    case RouteSpec::Kind::kSimulated:
-      Require(!route.device.empty());
-      break;
-    case RouteSpec::Kind::kCm108:
-      Require(!route.device.empty() && route.gpioPin >= 1 && route.gpioPin <= 8);
-      break;
-    case RouteSpec::Kind::kRigctld:
-      Require(!route.device.empty() && route.tcpPort != 0);
-      Require(route.device.find_first_of(" \t") == std::string::npos);
-      break;
-    case RouteSpec::Kind::kHamlib:
-      Require(!route.device.empty() && route.model >= 1);
-      Require(route.baud == 0 || std::find(std::begin(kSerialSpeeds), std::end(kSerialSpeeds),
-                                           route.baud) != std::end(kSerialSpeeds));
-      break;
-  }
+bool OneOfTheKinds(const RouteKind* kind) {
+  const auto kinds = RouteKinds();
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-// The route in the file's own words, written the one way this fuzzer chooses.
-std::string LineOf(const RouteSpec& route) {
-  char base[8];
-  std::snprintf(base, sizeof base, "0x%X", route.base);
-  std::string line = std::string(base) + "=";
-  const bool rts = route.pttLine == RouteSpec::ModemLine::kRts;
-  switch (route.kind) {
-    case RouteSpec::Kind::kParallel:
-      return line + "parallel";
-    case RouteSpec::Kind::kSerial:
-      return line + "serial:" + route.device + ":" + (rts ? "RTS" : "DTR") +
-             (route.otherLineHigh ? (rts ? "+DTR" : "+RTS") : "");
-    case RouteSpec::Kind::kCm108:
-      return line + "cm108:" + route.device + ":" + std::to_string(route.gpioPin);
-    case RouteSpec::Kind::kRigctld: {
-      // Brackets around a host that would be read otherwise without them (an IPv6 address).
-      const bool bracketed = route.device.find(':') != std::string::npos || route.device[0] == '[';
-      return line + "rigctld:" + (bracketed ? "[" + route.device + "]" : route.device) + ":" +
-             std::to_string(route.tcpPort);
-    }
-    case RouteSpec::Kind::kHamlib:
-      return line + "hamlib:" + std::to_string(route.model) + ":" + route.device +
-             (route.baud != 0 ? ":" + std::to_string(route.baud) : "");
-    case RouteSpec::Kind::kSimulated:
-      return line + "simulated:" + route.device;
+// The ranges of each setting, whichever kind uses it: a setting a kind does not use keeps its
+// default, which is within them too.
+void RequireWithinRanges(const RouteSpec& route) {
+  Require(route.base != 0 && route.base <= kHighestBase);
+  Require(OneOfTheKinds(route.kind));
+  Require(route.device.empty() == (route.kind == &kParallelKind));
+  Require(route.gpioPin >= 1 && route.gpioPin <= 8);
+  Require(route.tcpPort != 0);
+  Require(route.model >= 0);
+  Require(route.baud == 0 || std::find(std::begin(kSerialSpeeds), std::end(kSerialSpeeds),
+                                       route.baud) != std::end(kSerialSpeeds));
+  if (route.kind == &kRigctldKind) {
+    Require(route.device.find_first_of(" \t") == std::string::npos);
   }
-  return line;
+  if (route.kind == &kHamlibKind) Require(route.model >= 1);
 }
 
 bool SameRoute(const RouteSpec& a, const RouteSpec& b) {
@@ -114,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const RouteSpec& route : config.routes) {
     // Ended as a Windows editor ends lines: the reader takes one CR off, so a device that ends
     // in a CR of its own keeps it, as it did in the fuzzer's file.
-    const PortConfig again = PortConfig::Parse(LineOf(route) + "\r\n");
+    const std::string line = PortConfig::LineOf(route);
+    const PortConfig again = PortConfig::Parse(line + "\r\n");
     Require(again.problems.empty() && again.routes.size() == 1);
     Require(SameRoute(again.routes[0], route));
   }

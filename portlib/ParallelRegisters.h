@@ -7,7 +7,7 @@
 #include "core/PttBit.h"
 
 // The registers of a PC parallel port, as offsets from its base; the pin table is in
-// portlib/PortIOLibrary.h.
+// portlib/PortIOFunctions.h.
 namespace ParallelRegisters {
 
 constexpr uint16_t kDataOffset = 0;

@@ -25,6 +25,10 @@ struct PortConfig {
   // The file's text, whole: no file access, so any bytes can be handed to it.
   static PortConfig Parse(std::string_view text);
 
+  // The route as one line of portio.ini ("0x378=serial:/dev/ttyUSB0:RTS"), written by its
+  // kind: parsed, it gives the same route.
+  static std::string LineOf(const RouteSpec& route);
+
   const RouteSpec* RouteOf(uint16_t base) const;
   // The problem that leaves the port absent, if any.
   const Problem* ProblemOf(uint16_t base) const;

@@ -1,40 +1,15 @@
 #include "portlib/PortLibrary.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
 
 #include "core/PortAddress.h"
-#include "portlib/ConfiguredRoutes.h"
-#include "portlib/DeviceRoutes.h"
 #include "portlib/LibraryFolder.h"
 #include "portlib/PortConfig.h"
 #include "portlib/PortSource.h"
-#include "portlib/SimulatedRoutes.h"
-#include "portlib/SystemPttLines.h"
 
 namespace {
-
-enum class FileRead { kRead, kMissing, kFailed };
-
-FileRead ReadWholeFile(const std::string& path, std::string& text, std::string& why) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    if (errno == ENOENT) return FileRead::kMissing;
-    why = std::strerror(errno);
-    return FileRead::kFailed;
-  }
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    why = "read error";
-    return FileRead::kFailed;
-  }
-  return FileRead::kRead;
-}
 
 std::string PortList(const std::vector<uint16_t>& bases) {
   std::string list;
@@ -80,8 +55,9 @@ PortRouter& PortLibrary::Router() {
     std::unique_ptr<RouteMaker> routes;
     const bool simulated = tracePath != nullptr && *tracePath != '\0';
     if (simulated) {
-      routes = std::make_unique<SimulatedRoutes>(std::string(kTraceVariable) + " is set", tracePath,
-                                                 diagnostics_);
+      auto simulated = std::make_unique<PortRoutes>(diagnostics_, retry_);
+      simulated->SimulateTheRest(std::string(kTraceVariable) + " is set", tracePath);
+      routes = std::move(simulated);
     } else {
       routes = ConfiguredOrParallelRoutes();
     }
@@ -97,19 +73,29 @@ PortRouter& PortLibrary::Router() {
 
 // Every port on the real parallel ports, unless portio.ini routes it elsewhere.
 std::unique_ptr<RouteMaker> PortLibrary::ConfiguredOrParallelRoutes() {
-  auto parallel = std::make_unique<DeviceRoutes>(SystemPortSources(), diagnostics_, retry_);
   std::string text;
   std::string why;
-  switch (ReadWholeFile(configPath_, text, why)) {
-    case FileRead::kMissing:
-      return parallel;
-    case FileRead::kFailed:
-      diagnostics_.SayAlways(Severity::kError, configPath_ + " cannot be read (" + why +
-                                                   "); every port is taken as a parallel port");
-      return parallel;
-    case FileRead::kRead:
+  switch (config_->Read(configPath_, text, why)) {
+    case ConfigReader::Outcome::kMissing:
+      return std::make_unique<PortRoutes>(diagnostics_, retry_, SystemPortSources());
+    case ConfigReader::Outcome::kFailed: {
+      const std::string unread = configPath_ + " cannot be read (" + why + ")";
+      diagnostics_.SayAlways(Severity::kError,
+                             unread + "; every port is left absent, since it may route any");
+      auto refused = std::make_unique<PortRoutes>(diagnostics_, retry_);
+      refused->RefuseEveryPort(unread);
+      return refused;
+    }
+    case ConfigReader::Outcome::kRead:
       break;
   }
+  auto routes = std::make_unique<PortRoutes>(diagnostics_, retry_, SystemPortSources());
+  if (wrapLine_) routes->WrapLinesWith(wrapLine_);
+  TakeRoutesOf(text, *routes);
+  return routes;
+}
+
+void PortLibrary::TakeRoutesOf(const std::string& text, PortRoutes& routes) {
   PortConfig config = PortConfig::Parse(text);
   for (const PortConfig::Problem& problem : config.problems) {
     diagnostics_.SayAlways(
@@ -128,7 +114,5 @@ std::unique_ptr<RouteMaker> PortLibrary::ConfiguredOrParallelRoutes() {
       namedPorts_.push_back(base);
     }
   }
-  return std::make_unique<ConfiguredRoutes>(std::move(config), configPath_, std::move(parallel),
-                                            makeLine_ ? makeLine_ : SystemPttLine, diagnostics_,
-                                            retry_);
+  routes.Name(std::move(config), configPath_);
 }

@@ -8,18 +8,21 @@
 #include <utility>
 #include <vector>
 
-#include "portlib/ConfiguredRoutes.h"
+#include "portlib/ConfigReader.h"
 #include "portlib/DeathWatch.h"
 #include "portlib/Diagnostics.h"
 #include "portlib/PortBank.h"
 #include "portlib/PortRoute.h"
 #include "portlib/PortRouter.h"
+#include "portlib/PortRoutes.h"
 #include "portlib/RetryPolicy.h"
+#include "portlib/SystemConfigReader.h"
 
 // The library's whole state, one per loaded copy. At the first call it chooses how every port is
 // reached: all simulated when the environment says so, otherwise as portio.ini routes each
-// port and through the real parallel ports for the rest. It releases every port, device and
-// file it holds when it is destroyed (the library's unloading).
+// port and through the real parallel ports for the rest; a portio.ini that is there but cannot
+// be read leaves every port absent, since it may route any of them. It releases every port,
+// device and file it holds when it is destroyed (the library's unloading).
 class PortLibrary {
  public:
   // Names the simulated port's trace file; set and non-empty selects simulation.
@@ -27,12 +30,14 @@ class PortLibrary {
   static constexpr const char* kConfigFileName = "portio.ini";
 
   PortLibrary() : PortLibrary(ReportToOperator) {}
-  // configPath: portio.ini, by default in the library's own folder.
-  explicit PortLibrary(DiagnosticSink report, RetryPolicy retry = {},
-                       std::string configPath = DefaultConfigPath())
+  // configPath: portio.ini, by default in the library's own folder, read through config.
+  explicit PortLibrary(
+      DiagnosticSink report, RetryPolicy retry = {}, std::string configPath = DefaultConfigPath(),
+      std::shared_ptr<ConfigReader> config = std::make_shared<SystemConfigReader>())
       : diagnostics_(std::move(report)),
         retry_(std::move(retry)),
-        configPath_(std::move(configPath)) {}
+        configPath_(std::move(configPath)),
+        config_(std::move(config)) {}
   // Drops every line still keyed before the routes go, and lets the watchdog go.
   ~PortLibrary();
   PortLibrary(const PortLibrary&) = delete;
@@ -41,9 +46,8 @@ class PortLibrary {
   // Before the first access: from the first keying on, a death of the process drops the keyed
   // lines, by a handler of fatal signals and by the watchdog program at watchdogPath.
   void WatchAgainstDeath(std::string watchdogPath) { watchdogPath_ = std::move(watchdogPath); }
-  // Before the first access: the PTT lines of portio.ini's routes made by makeLine rather than
-  // through the system's devices alone.
-  void MakeLinesWith(ConfiguredRoutes::LineMaker makeLine) { makeLine_ = std::move(makeLine); }
+  // Before the first access: every PTT line of portio.ini's routes handed to wrap once made.
+  void WrapLinesWith(PortRoutes::LineWrapper wrap) { wrapLine_ = std::move(wrap); }
 
   // Runs access(bank) with the bank, one caller at a time. Nothing may escape into a C caller:
   // should anything fail (memory, say), the access reads as a floating bus and writes nothing.
@@ -69,14 +73,16 @@ class PortLibrary {
  private:
   PortRouter& Router();
   std::unique_ptr<RouteMaker> ConfiguredOrParallelRoutes();
+  void TakeRoutesOf(const std::string& text, PortRoutes& routes);
 
   // Outlives the router, whose routes report through it.
   Diagnostics diagnostics_;
   RetryPolicy retry_;
   std::string configPath_;
+  std::shared_ptr<ConfigReader> config_;
   std::vector<uint16_t> namedPorts_;
   std::mutex mutex_;
-  ConfiguredRoutes::LineMaker makeLine_;
+  PortRoutes::LineWrapper wrapLine_;
   std::string watchdogPath_;
   std::unique_ptr<DeathWatch> deathWatch_;
   std::unique_ptr<PortRouter> router_;

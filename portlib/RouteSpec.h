@@ -3,26 +3,21 @@
 #include <cstdint>
 #include <string>
 
+#include "portlib/ParallelKind.h"
+#include "portlib/RouteKind.h"
+
 // One port's route as portio.ini names it: which kind of device carries the port's PTT bit,
 // and where that device is. The fields a kind does not use keep their defaults.
 struct RouteSpec {
-  enum class Kind {
-    kParallel,   // the real parallel port at the base
-    kSerial,     // a modem line of a serial device
-    kCm108,      // a GPIO pin of a CM108-family USB audio interface
-    kRigctld,    // a rig-control daemon's network protocol
-    kHamlib,     // CAT to the radio through the hamlib library
-    kSimulated,  // the simulated port, traced to a file
-  };
   enum class ModemLine { kRts, kDtr };
 
   static constexpr int kDefaultGpioPin = 3;
   static constexpr uint16_t kDefaultRigctldPort = 4532;
 
   uint16_t base = 0;
-  // Where in portio.ini the route was named, for messages.
+  // Where in portio.ini the route was named, for messages; 0 for a route no line named.
   int line = 0;
-  Kind kind = Kind::kParallel;
+  const RouteKind* kind = &kParallelKind;
   // serial, cm108, hamlib: the device; rigctld: the host; simulated: the trace file.
   std::string device;
   ModemLine pttLine = ModemLine::kRts;

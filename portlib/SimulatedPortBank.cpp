@@ -10,11 +10,12 @@ constexpr size_t kAddressCount = 0x10000;
 
 SimulatedPortBank::SimulatedPortBank(TraceFile& trace, const std::vector<uint16_t>& bases)
     : trace_(trace), registers_(kAddressCount, ParallelRegisters::kFloatingBus) {
-  for (const uint16_t base : bases) {
-    for (uint16_t offset = 0; offset < ParallelRegisters::kSpan; ++offset) {
-      const auto address = static_cast<uint16_t>(base + offset);
-      registers_[address] = IdleValue(bases, address);
-    }
+  for (const uint16_t base : bases) StartIdle(base);
+}
+
+void SimulatedPortBank::StartIdle(uint16_t base) {
+  for (uint16_t offset = 0; offset < ParallelRegisters::kSpan; ++offset) {
+    registers_[static_cast<uint16_t>(base + offset)] = ParallelRegisters::IdleRegister(offset);
   }
 }
 

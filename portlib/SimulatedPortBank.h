@@ -16,6 +16,9 @@ class SimulatedPortBank : public PortBank {
                     const std::vector<uint16_t>& bases = {ParallelRegisters::kClassicBases.begin(),
                                                           ParallelRegisters::kClassicBases.end()});
 
+  // The parallel port's registers read as an idle port's from now on.
+  void StartIdle(uint16_t base);
+
   uint8_t ReadByte(uint16_t address) override;
   void WriteByte(uint16_t address, uint8_t value) override;
   // What the address holds, without a trace line.

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <mutex>
 
-#include "portlib/linux/LibraryPin.h"
+#include "portlib/posix/LibraryPin.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 
 #include "portlib/Diagnostics.h"
 #include "portlib/PortLibrary.h"
-#include "portlib/SystemPttLines.h"
 #include "portlib/watchdog/DeadProgramLines.h"
 #include "portlib/watchdog/UnkeyedAtOpen.h"
 #include "portlib/watchdog/WatchdogOrders.h"
@@ -62,8 +61,8 @@ int main(int argc, char** argv) {
     ::setenv(PortLibrary::kTraceVariable, trace.c_str(), 1);
   }
   PortLibrary library(ReportToOperator, RetryPolicy{DeadProgramLines::kPause}, config);
-  library.MakeLinesWith([](const RouteSpec& route) -> std::unique_ptr<PttLine> {
-    return std::make_unique<UnkeyedAtOpen>(SystemPttLine(route));
+  library.WrapLinesWith([](std::unique_ptr<PttLine> line) -> std::unique_ptr<PttLine> {
+    return std::make_unique<UnkeyedAtOpen>(std::move(line));
   });
   DeadProgramLines lines(library, ReportToOperator);
   return lines.Drop(orders.Keyed()) ? 0 : kLeftKeyed;

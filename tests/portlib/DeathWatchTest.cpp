@@ -13,7 +13,7 @@
 #include "portlib/FatalSignalHandler.h"
 #include "portlib/PortRouter.h"
 #include "portlib/SerialPttLine.h"
-#include "portlib/SimulatedRoutes.h"
+#include "portlib/PortRoutes.h"
 #include "portlib/watchdog/WatchdogOrders.h"
 #include "tests/portlib/FakeLineDevices.h"
 #include "tests/portlib/LineRouter.h"
@@ -102,7 +102,9 @@ TEST(DeathWatchOverSimulatedPort, HandlerDropsWhatIsKeyedAndUnloadingDropsTheRes
   std::vector<std::string> said;
   Diagnostics diagnostics([&said](Severity, const std::string& line) { said.push_back(line); });
   DeathWatch watch(folder.Path() + "no-watchdog", folder.Path() + "portio.ini", trace, diagnostics);
-  PortRouter router(std::make_unique<SimulatedRoutes>("a test", trace, diagnostics));
+  auto simulated = std::make_unique<PortRoutes>(diagnostics, RetryPolicy{});
+  simulated->SimulateTheRest("a test", trace);
+  PortRouter router(std::move(simulated));
   router.Watch(&watch);
   const auto lastAccess = [&folder] {
     std::vector<TraceLine> lines;

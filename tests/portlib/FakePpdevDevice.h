@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "portlib/linux/PpdevDevice.h"
+#include "portlib/posix/PpdevDevice.h"
 
 // Stands in for ppdev: opens succeed unless told otherwise, each node opened starts with the
 // registers given (by read request), reads give them and writes store there, and every call is

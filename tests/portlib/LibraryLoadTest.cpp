@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "portio/PortIOExports.h"
-#include "portlib/PortIOLibrary.h"
+#include "portlib/PortIOFunctions.h"
 #include "tests/portlib/TraceLines.h"
 #include "tests/support/TempFolder.h"
 
@@ -64,6 +64,14 @@ class LoadedLibrary : public ::testing::Test {
 
 TEST_F(LoadedLibrary, ExportsAllTwelveFunctionsByName) {
   for (const char* name : kPortIOExportNames) EXPECT_NE(::dlsym(handle, name), nullptr) << name;
+}
+
+// Hamlib and what it pulls in (libusb, libindiclient, ...) would cost every program that loads
+// the library most of its loading time; only a hamlib route's first use loads it.
+TEST_F(LoadedLibrary, LoadsNoHamlib) {
+  void* hamlib = ::dlopen("libhamlib.so.4", RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_EQ(hamlib, nullptr);
+  if (hamlib != nullptr) ::dlclose(hamlib);
 }
 
 TEST_F(LoadedLibrary, KeyingThroughTheSimulatedPortShowsInTheTrace) {

@@ -5,27 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "portlib/ConfiguredRoutes.h"
-#include "portlib/DeviceRoutes.h"
 #include "portlib/PortConfig.h"
 #include "portlib/PortRouter.h"
+#include "portlib/PortRoutes.h"
 
 // A router over the routes of a portio.ini text, built as the library builds it, with the PTT
-// lines made by the test, no real parallel ports, the diagnostics kept in lines and a clock
-// that moves only when the test says so.
+// lines made by the test (or over the system's devices when it makes none), no real parallel
+// ports, the diagnostics kept in lines and a clock that moves only when the test says so.
 class LineRouter {
  public:
   static constexpr std::chrono::milliseconds kBackOff{1000};
 
-  LineRouter(const std::string& config, ConfiguredRoutes::LineMaker makeLine) {
+  explicit LineRouter(const std::string& config, PortRoutes::LineMaker makeLine = nullptr) {
     RetryPolicy retry;
     retry.backOff = kBackOff;
     retry.now = [this] { return now_; };
-    auto parallel = std::make_unique<DeviceRoutes>(std::vector<std::unique_ptr<PortSource>>{},
-                                                   diagnostics_, retry);
-    router_ = std::make_unique<PortRouter>(std::make_unique<ConfiguredRoutes>(
-        PortConfig::Parse(config), "portio.ini", std::move(parallel), std::move(makeLine),
-        diagnostics_, retry));
+    auto routes = std::make_unique<PortRoutes>(diagnostics_, retry);
+    routes->Name(PortConfig::Parse(config), "portio.ini");
+    if (makeLine) routes->MakeLinesWith(std::move(makeLine));
+    router_ = std::make_unique<PortRouter>(std::move(routes));
   }
 
   PortRouter& operator*() { return *router_; }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "portlib/SystemPttLines.h"
 #include "tests/portlib/LineRouter.h"
 #include "tests/support/RigctldDaemon.h"
 
@@ -37,7 +36,7 @@ class RigctldRoute : public ::testing::Test {
     std::string why;
     ASSERT_TRUE(daemon.Start(why)) << why;
     address = "127.0.0.1:" + std::to_string(daemon.Port());
-    router = std::make_unique<LineRouter>("LPT1=rigctld:" + address, SystemPttLine);
+    router = std::make_unique<LineRouter>("LPT1=rigctld:" + address);
   }
 
   RigctldDaemon daemon;
@@ -105,7 +104,7 @@ TEST(SilentRigctld, IsAbsentWithinItsTimeAndKeysNothing) {
   SilentListener silent;
   ASSERT_NE(silent.Port(), 0);
   const std::string address = "127.0.0.1:" + std::to_string(silent.Port());
-  LineRouter router("LPT1=rigctld:" + address, SystemPttLine);
+  LineRouter router("LPT1=rigctld:" + address);
   uint8_t control = 0;
   EXPECT_LT(Timed([&] { control = router->ReadByte(kControl); }), kHang);
   EXPECT_EQ(control, kIdle);
@@ -118,7 +117,7 @@ TEST(SilentRigctld, IsAbsentWithinItsTimeAndKeysNothing) {
 
 TEST(NoRigctld, IsAbsentAndSaysTheConnectionWasRefused) {
   const uint16_t port = RigctldDaemon::FreePort();
-  LineRouter router("LPT1=rigctld:127.0.0.1:" + std::to_string(port), SystemPttLine);
+  LineRouter router("LPT1=rigctld:127.0.0.1:" + std::to_string(port));
   EXPECT_EQ(router->ReadByte(kControl), kIdle);
   EXPECT_THAT(router->Describe(kControl).text,
               HasSubstr("cannot reach rigctld at 127.0.0.1:" + std::to_string(port) +
@@ -126,7 +125,7 @@ TEST(NoRigctld, IsAbsentAndSaysTheConnectionWasRefused) {
 }
 
 TEST(HamlibRoute, KeysTheDummyRadioInThisProcessWithHamlibKeptQuiet) {
-  LineRouter router("LPT1=hamlib:1:/dev/null", SystemPttLine);
+  LineRouter router("LPT1=hamlib:1:/dev/null");
   ::testing::internal::CaptureStderr();
   router->WriteByte(kControl, kKeyed);
   EXPECT_EQ(router->ReadByte(kControl), kKeyed);
@@ -141,7 +140,7 @@ TEST(HamlibRoute, ReachesARadioBehindRigctldThroughHamlibsNetworkModel) {
   RigctldDaemon daemon;
   std::string why;
   ASSERT_TRUE(daemon.Start(why)) << why;
-  LineRouter router("LPT1=hamlib:2:127.0.0.1:" + std::to_string(daemon.Port()), SystemPttLine);
+  LineRouter router("LPT1=hamlib:2:127.0.0.1:" + std::to_string(daemon.Port()));
   router->WriteByte(kControl, kKeyed);
   EXPECT_EQ(daemon.Ptt(), "1");
   router->WriteByte(kControl, kIdle);
@@ -149,7 +148,7 @@ TEST(HamlibRoute, ReachesARadioBehindRigctldThroughHamlibsNetworkModel) {
 }
 
 TEST(HamlibRoute, UnknownModelIsAbsentAndSaysWhy) {
-  LineRouter router("LPT1=hamlib:999999:/dev/null", SystemPttLine);
+  LineRouter router("LPT1=hamlib:999999:/dev/null");
   EXPECT_EQ(router->ReadByte(kControl), kIdle);
   EXPECT_THAT(router->Describe(kControl).text, HasSubstr("hamlib knows no radio model 999999"));
 }
@@ -157,7 +156,7 @@ TEST(HamlibRoute, UnknownModelIsAbsentAndSaysWhy) {
 // Hamlib spends seconds on a radio it cannot open: no call waits for it, and the outcome is
 // taken up by a later access.
 TEST(HamlibRoute, SlowOpeningHoldsNoCallAndItsOutcomeIsTakenUpLater) {
-  LineRouter router("LPT1=hamlib:3073:/nonexistent/ttyUSB9", SystemPttLine);
+  LineRouter router("LPT1=hamlib:3073:/nonexistent/ttyUSB9");
   EXPECT_LT(Timed([&] { EXPECT_EQ(router->ReadByte(kControl), kIdle); }), kHang);
   EXPECT_THAT(router->Describe(kControl).text, HasSubstr("takes longer than 700 ms"));
   std::string text;

@@ -12,30 +12,8 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// A route as one line of text, so that a table row can say what it expects at a glance.
-std::string Summary(const RouteSpec& route) {
-  char base[8];
-  std::snprintf(base, sizeof base, "0x%X", route.base);
-  std::string text = std::string(base) + " ";
-  switch (route.kind) {
-    case RouteSpec::Kind::kParallel:
-      return text + "parallel";
-    case RouteSpec::Kind::kSerial:
-      return text + "serial " + route.device +
-             (route.pttLine == RouteSpec::ModemLine::kRts ? " RTS" : " DTR") +
-             (route.otherLineHigh ? " other high" : " other low");
-    case RouteSpec::Kind::kCm108:
-      return text + "cm108 " + route.device + " pin " + std::to_string(route.gpioPin);
-    case RouteSpec::Kind::kRigctld:
-      return text + "rigctld " + route.device + " port " + std::to_string(route.tcpPort);
-    case RouteSpec::Kind::kHamlib:
-      return text + "hamlib " + std::to_string(route.model) + " " + route.device + " baud " +
-             std::to_string(route.baud);
-    case RouteSpec::Kind::kSimulated:
-      return text + "simulated " + route.device;
-  }
-  return text;
-}
+// A route as its kind writes it back, so that a table row says what it expects at a glance.
+std::string Summary(const RouteSpec& route) { return PortConfig::LineOf(route); }
 
 struct GoodLine {
   const char* name;
@@ -53,47 +31,44 @@ TEST_P(PortConfigGoodLine, GivesTheRoute) {
   ASSERT_EQ(config.routes.size(), 1u);
   EXPECT_EQ(Summary(config.routes[0]), GetParam().route);
   EXPECT_EQ(config.routes[0].line, 1);
+  const PortConfig again = PortConfig::Parse(GetParam().route);
+  ASSERT_EQ(again.routes.size(), 1u) << "what the kind writes does not read back";
+  EXPECT_EQ(Summary(again.routes[0]), GetParam().route);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, PortConfigGoodLine,
     ::testing::Values(
-        GoodLine{"Parallel", "LPT1=parallel", "0x378 parallel"},
-        GoodLine{"PortNameInAnyCase", "lpt2=parallel", "0x278 parallel"},
-        GoodLine{"Lpt3", "LPT3=parallel", "0x3BC parallel"},
-        GoodLine{"HexBase", "0x2F8=parallel", "0x2F8 parallel"},
-        GoodLine{"BlanksAroundBothSides", "  LPT1 \t=  parallel  ", "0x378 parallel"},
-        GoodLine{"SerialRts", "LPT1=serial:/dev/ttyUSB0:RTS",
-                 "0x378 serial /dev/ttyUSB0 RTS other low"},
-        GoodLine{"SerialDtr", "LPT1=serial:/dev/ttyUSB0:DTR",
-                 "0x378 serial /dev/ttyUSB0 DTR other low"},
+        GoodLine{"Parallel", "LPT1=parallel", "0x378=parallel"},
+        GoodLine{"PortNameInAnyCase", "lpt2=parallel", "0x278=parallel"},
+        GoodLine{"Lpt3", "LPT3=parallel", "0x3BC=parallel"},
+        GoodLine{"HexBase", "0x2F8=parallel", "0x2F8=parallel"},
+        GoodLine{"BlanksAroundBothSides", "  LPT1 \t=  parallel  ", "0x378=parallel"},
+        GoodLine{"SerialRts", "LPT1=serial:/dev/ttyUSB0:RTS", "0x378=serial:/dev/ttyUSB0:RTS"},
+        GoodLine{"SerialDtr", "LPT1=serial:/dev/ttyUSB0:DTR", "0x378=serial:/dev/ttyUSB0:DTR"},
         GoodLine{"SerialRtsWithDtrHigh", "LPT1=serial:/dev/ttyUSB0:RTS+DTR",
-                 "0x378 serial /dev/ttyUSB0 RTS other high"},
-        GoodLine{"SerialDtrWithRtsHigh", "LPT1=serial:COM3:dtr+rts",
-                 "0x378 serial COM3 DTR other high"},
-        GoodLine{
-            "SerialDeviceWithColons",
-            "LPT1=serial:/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0:RTS",
-            "0x378 serial /dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0 RTS other low"},
-        GoodLine{"Cm108DefaultPin", "LPT1=cm108:/dev/hidraw0", "0x378 cm108 /dev/hidraw0 pin 3"},
-        GoodLine{"Cm108Pin8", "LPT1=cm108:/dev/hidraw2:8", "0x378 cm108 /dev/hidraw2 pin 8"},
-        GoodLine{"RigctldDefaultPort", "LPT1=rigctld:localhost",
-                 "0x378 rigctld localhost port 4532"},
+                 "0x378=serial:/dev/ttyUSB0:RTS+DTR"},
+        GoodLine{"SerialDtrWithRtsHigh", "LPT1=serial:COM3:dtr+rts", "0x378=serial:COM3:DTR+RTS"},
+        GoodLine{"SerialDeviceWithColons",
+                 "LPT1=serial:/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0:RTS",
+                 "0x378=serial:/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0:RTS"},
+        GoodLine{"Cm108DefaultPin", "LPT1=cm108:/dev/hidraw0", "0x378=cm108:/dev/hidraw0:3"},
+        GoodLine{"Cm108Pin8", "LPT1=cm108:/dev/hidraw2:8", "0x378=cm108:/dev/hidraw2:8"},
+        GoodLine{"RigctldDefaultPort", "LPT1=rigctld:localhost", "0x378=rigctld:localhost:4532"},
         GoodLine{"RigctldPort", "LPT2=rigctld:192.168.1.20:4533",
-                 "0x278 rigctld 192.168.1.20 port 4533"},
-        GoodLine{"RigctldIpv6", "LPT1=rigctld:[::1]:4534", "0x378 rigctld ::1 port 4534"},
-        GoodLine{"RigctldIpv6DefaultPort", "LPT1=rigctld:[::1]", "0x378 rigctld ::1 port 4532"},
+                 "0x278=rigctld:192.168.1.20:4533"},
+        GoodLine{"RigctldIpv6", "LPT1=rigctld:[::1]:4534", "0x378=rigctld:[::1]:4534"},
+        GoodLine{"RigctldIpv6DefaultPort", "LPT1=rigctld:[::1]", "0x378=rigctld:[::1]:4532"},
         GoodLine{"HamlibModelSpeed", "LPT1=hamlib:3073:/dev/ttyUSB0:19200",
-                 "0x378 hamlib 3073 /dev/ttyUSB0 baud 19200"},
-        GoodLine{"HamlibModelOwnSpeed", "LPT1=hamlib:1:/dev/null",
-                 "0x378 hamlib 1 /dev/null baud 0"},
+                 "0x378=hamlib:3073:/dev/ttyUSB0:19200"},
+        GoodLine{"HamlibModelOwnSpeed", "LPT1=hamlib:1:/dev/null", "0x378=hamlib:1:/dev/null"},
         GoodLine{"HamlibNetworkDeviceKeepsItsPort", "LPT1=hamlib:2:localhost:4532",
-                 "0x378 hamlib 2 localhost:4532 baud 0"},
-        GoodLine{"Simulated", "LPT1=simulated:/tmp/ptt.trace", "0x378 simulated /tmp/ptt.trace"},
+                 "0x378=hamlib:2:localhost:4532"},
+        GoodLine{"Simulated", "LPT1=simulated:/tmp/ptt.trace", "0x378=simulated:/tmp/ptt.trace"},
         GoodLine{"SimulatedWindowsPath", "LPT1=simulated:C:\\ptt trace.txt",
-                 "0x378 simulated C:\\ptt trace.txt"},
-        GoodLine{"CrLfLineEnd", "LPT1=parallel\r\n", "0x378 parallel"},
-        GoodLine{"ByteOrderMarkOfWindowsEditors", "\xEF\xBB\xBFLPT1=parallel", "0x378 parallel"}),
+                 "0x378=simulated:C:\\ptt trace.txt"},
+        GoodLine{"CrLfLineEnd", "LPT1=parallel\r\n", "0x378=parallel"},
+        GoodLine{"ByteOrderMarkOfWindowsEditors", "\xEF\xBB\xBFLPT1=parallel", "0x378=parallel"}),
     [](const auto& info) { return info.param.name; });
 
 struct BadLine {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "portlib/linux/ParportFinder.h"
-#include "portlib/linux/PpdevPortSource.h"
+#include "portlib/posix/ParportFinder.h"
+#include "portlib/posix/PpdevPortSource.h"
 #include "tests/portlib/FakePpdevDevice.h"
 #include "tests/portlib/TestRouter.h"
 #include "tests/support/TempFolder.h"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "portlib/DeviceRoutes.h"
 #include "portlib/Diagnostics.h"
 #include "portlib/PortRouter.h"
+#include "portlib/PortRoutes.h"
 #include "portlib/RetryPolicy.h"
 
 // A router over the given sources, built as the library builds it for real ports, with the
@@ -22,7 +22,7 @@ class TestRouter {
     retry.backOff = kBackOff;
     retry.now = [this] { return now_; };
     router_ = std::make_unique<PortRouter>(
-        std::make_unique<DeviceRoutes>(std::move(sources), diagnostics_, std::move(retry)));
+        std::make_unique<PortRoutes>(diagnostics_, std::move(retry), std::move(sources)));
   }
 
   PortRouter& operator*() { return *router_; }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "portlib/RouteKinds.h"
+#include "ptt-tool/PttTool.h"
 #include "ptt-tool/ToolCommand.h"
 
 namespace {
@@ -64,5 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"TooManyWords", {"key", "LPT1", "3", "4"}, Kind::kInvalid, "at most", 0, 0},
         CommandCase{"HelpWithMore", {"--help", "key"}, Kind::kInvalid, "--help takes", 0, 0}),
     [](const auto& info) { return info.param.name; });
+
+// The help lists what portio.ini may say from the library's own table, each kind on a line
+// that starts with its syntax.
+TEST(PttToolHelp, ListsEveryKindOfRouteWithItsSyntax) {
+  const std::string help = PttTool::HelpText();
+  for (const RouteKind* kind : RouteKinds()) {
+    EXPECT_NE(help.find("\n  " + std::string(kind->syntax) + " "), std::string::npos) << kind->name;
+  }
+}
 
 }  // namespace

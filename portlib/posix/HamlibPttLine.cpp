@@ -1,0 +1,167 @@
+#include "portlib/posix/HamlibPttLine.h"
+
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "portlib/posix/LibraryPin.h"
+
+namespace {
+
+std::mutex gMessageMutex;
+std::string gLastMessage;
+
+// Hamlib's debug output, which would otherwise go to stderr as it pleases: errors only, and
+// only the last one kept, to explain a failure.
+int KeepLastMessage(enum rig_debug_level_e, rig_ptr_t, const char* format, va_list arguments) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  std::string message(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+    message.pop_back();
+  }
+  const std::lock_guard<std::mutex> lock(gMessageMutex);
+  if (!message.empty()) gLastMessage = message;
+  return 0;
+}
+
+void QuietenHamlib(const HamlibLibrary& hamlib) {
+  static std::once_flag quietened;
+  std::call_once(quietened, [&hamlib] {
+    hamlib.setDebug(RIG_DEBUG_ERR);
+    hamlib.setDebugCallback(KeepLastMessage, nullptr);
+  });
+}
+
+std::string TakeLastMessage() {
+  const std::lock_guard<std::mutex> lock(gMessageMutex);
+  std::string message;
+  message.swap(gLastMessage);
+  return message;
+}
+
+std::string Failure(const HamlibLibrary& hamlib, const std::string& what, const std::string& way,
+                    int code) {
+  const std::string detail = TakeLastMessage();
+  return what + " through " + way + " failed (" + hamlib.errorText(code) +
+         (detail.empty() ? "" : "; hamlib: " + detail) + ")";
+}
+
+bool Configure(const HamlibLibrary& hamlib, RIG* rig, const char* name, const std::string& value) {
+  const token_t token = hamlib.tokenLookup(rig, name);
+  return token != RIG_CONF_END && hamlib.setConf(rig, token, value.c_str()) == RIG_OK;
+}
+
+void Release(const HamlibLibrary& hamlib, RIG* rig) {
+  hamlib.close(rig);
+  hamlib.cleanup(rig);
+}
+
+}  // namespace
+
+// Shared by the line and the opening thread, so that either may be the last to go.
+struct HamlibPttLine::Opening {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  bool abandoned = false;
+  RIG* rig = nullptr;
+  std::string why;
+};
+
+HamlibPttLine::HamlibPttLine(const RouteSpec& route, std::string libraryFile)
+    : model_(route.model),
+      device_(route.device),
+      baud_(route.baud),
+      libraryFile_(std::move(libraryFile)) {}
+
+HamlibPttLine::~HamlibPttLine() {
+  Close();
+  if (!opening_) return;
+  const std::lock_guard<std::mutex> lock(opening_->mutex);
+  if (opening_->done && opening_->rig != nullptr) Release(*hamlib_, opening_->rig);
+  opening_->abandoned = true;
+}
+
+std::string HamlibPttLine::Way() const {
+  return "hamlib model " + std::to_string(model_) + " on " + device_ +
+         (baud_ != 0 ? " at " + std::to_string(baud_) + " baud" : "");
+}
+
+bool HamlibPttLine::Open(std::string& why) {
+  if (rig_ != nullptr) return true;
+  if (hamlib_ == nullptr) {
+    hamlib_ = HamlibLibrary::Load(libraryFile_, why);
+    if (hamlib_ == nullptr) return false;
+  }
+  if (!opening_) StartOpening();
+  std::unique_lock<std::mutex> lock(opening_->mutex);
+  if (!opening_->ended.wait_for(lock, kOpenWait, [this] { return opening_->done; })) {
+    why = "opening the radio through " + Way() + " takes longer than " +
+          std::to_string(kOpenWait.count()) + " ms; it goes on meanwhile";
+    return false;
+  }
+  rig_ = opening_->rig;
+  why = opening_->why;
+  lock.unlock();
+  opening_.reset();
+  return rig_ != nullptr;
+}
+
+void HamlibPttLine::StartOpening() {
+  QuietenHamlib(*hamlib_);
+  // The opening thread, and hamlib's backends until rig_close, may outlive the library's
+  // unloading: the code they run must stay mapped.
+  KeepThisLibraryLoaded();
+  opening_ = std::make_shared<Opening>();
+  std::thread([opening = opening_, &hamlib = *hamlib_, model = model_, device = device_,
+               baud = baud_, way = Way()] {
+    TakeLastMessage();
+    std::string why;
+    RIG* rig = hamlib.init(model);
+    if (rig == nullptr) {
+      why = "hamlib knows no radio model " + std::to_string(model) + " (rigctl -l lists them)";
+    } else if (!Configure(hamlib, rig, "rig_pathname", device) ||
+               !Configure(hamlib, rig, "timeout", std::to_string(kTimeout.count())) ||
+               !Configure(hamlib, rig, "retry", "0") ||
+               (baud != 0 && !Configure(hamlib, rig, "serial_speed", std::to_string(baud))) ||
+               (rig->state.pttport.type.ptt == RIG_PTT_NONE &&
+                !Configure(hamlib, rig, "ptt_type", "RIG"))) {
+      why = way + ": hamlib does not take the settings (" + TakeLastMessage() + ")";
+      hamlib.cleanup(rig);
+      rig = nullptr;
+    } else if (const int code = hamlib.open(rig); code != RIG_OK) {
+      why = Failure(hamlib, "opening the radio", way, code);
+      hamlib.cleanup(rig);
+      rig = nullptr;
+    }
+    const std::lock_guard<std::mutex> lock(opening->mutex);
+    if (opening->abandoned) {
+      if (rig != nullptr) Release(hamlib, rig);
+      return;
+    }
+    opening->done = true;
+    opening->rig = rig;
+    opening->why = why;
+    opening->ended.notify_all();
+  }).detach();
+}
+
+bool HamlibPttLine::Set(bool keyed, std::string& why) {
+  if (!Open(why)) return false;
+  TakeLastMessage();
+  const int code = hamlib_->setPtt(rig_, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
+  if (code == RIG_OK) return true;
+  why = Failure(*hamlib_, keyed ? "keying" : "unkeying", Way(), code);
+  // Opened afresh by the next call: a radio switched off and on again, a cable put back.
+  Close();
+  return false;
+}
+
+void HamlibPttLine::Close() {
+  if (rig_ == nullptr) return;
+  Release(*hamlib_, rig_);
+  rig_ = nullptr;
+}

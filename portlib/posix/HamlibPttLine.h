@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "portlib/PttLine.h"
+#include "portlib/RouteSpec.h"
+#include "portlib/posix/HamlibLibrary.h"
+
+// CAT PTT to the radio itself through the hamlib library: rig_init with hamlib's model number,
+// the radio's device (a serial port, or "host:port" for a model on the network), rig_open, then
+// rig_set_ptt for every change. A model whose PTT is not set up is keyed by CAT (hamlib's
+// "RIG" PTT type).
+//
+// Hamlib waits kTimeout for each answer of the radio and does not repeat a command, so that a
+// switched-off radio holds a PTT call well under a second. Opening may take several commands
+// and seconds (a radio that does not answer): it runs on a thread of its own, the caller waits
+// kOpenWait at most, and a later Open takes the radio over once hamlib has opened it.
+// Hamlib's own messages go nowhere of their own: its errors are kept, and the last one is
+// added to the reason of a failure. Hamlib itself is loaded at the first Open; without it the
+// line never opens and says so, and nothing is keyed.
+class HamlibPttLine : public PttLine {
+ public:
+  static constexpr std::chrono::milliseconds kTimeout{300};
+  static constexpr std::chrono::milliseconds kOpenWait{700};
+
+  // libraryFile: hamlib's shared library, loaded at the first Open.
+  explicit HamlibPttLine(const RouteSpec& route,
+                         std::string libraryFile = HamlibLibrary::kFileName);
+  ~HamlibPttLine() override;
+  HamlibPttLine(const HamlibPttLine&) = delete;
+  HamlibPttLine& operator=(const HamlibPttLine&) = delete;
+
+  std::string Way() const override;
+  bool Open(std::string& why) override;
+  bool Set(bool keyed, std::string& why) override;
+  void Close() override;
+
+ private:
+  struct Opening;
+
+  void StartOpening();
+
+  int model_;
+  std::string device_;
+  int baud_;
+  std::string libraryFile_;
+  const HamlibLibrary* hamlib_ = nullptr;
+  RIG* rig_ = nullptr;
+  std::shared_ptr<Opening> opening_;
+};

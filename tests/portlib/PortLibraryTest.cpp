@@ -1,0 +1,130 @@
+// The library's state as the exported functions use it, with portio.ini read through a
+// stand-in: a file that cannot be read, one that routes a port, none at all.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "portlib/PortLibrary.h"
+#include "portlib/SystemConfigReader.h"
+#include "tests/support/TempFolder.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr uint16_t kControl = 0x37A;
+
+// Gives what it was told to, and counts the reads.
+class StandInReader : public ConfigReader {
+ public:
+  StandInReader(Outcome outcome, std::string textOrWhy)
+      : outcome_(outcome), textOrWhy_(std::move(textOrWhy)) {}
+
+  Outcome Read(const std::string&, std::string& text, std::string& why) override {
+    ++reads;
+    (outcome_ == Outcome::kRead ? text : why) = textOrWhy_;
+    return outcome_;
+  }
+
+  int reads = 0;
+
+ private:
+  Outcome outcome_;
+  std::string textOrWhy_;
+};
+
+class PortLibraryConfig : public ::testing::Test {
+ protected:
+  // The variable would simulate every port, whatever the file says.
+  void SetUp() override { ASSERT_EQ(std::getenv(PortLibrary::kTraceVariable), nullptr); }
+
+  PortLibrary& Library(ConfigReader::Outcome outcome, std::string textOrWhy) {
+    reader = std::make_shared<StandInReader>(outcome, std::move(textOrWhy));
+    library = std::make_unique<PortLibrary>(
+        [this](Severity, const std::string& line) { lines.push_back(line); }, RetryPolicy{},
+        "/etc/x/portio.ini", reader);
+    return *library;
+  }
+
+  uint8_t Read(uint16_t address) {
+    return library->With([address](PortBank& bank) { return bank.ReadByte(address); });
+  }
+  void Write(uint16_t address, uint8_t value) {
+    library->With([=](PortBank& bank) { bank.WriteByte(address, value); });
+  }
+
+  TempFolder folder;
+  std::shared_ptr<StandInReader> reader;
+  std::unique_ptr<PortLibrary> library;
+  std::vector<std::string> lines;
+};
+
+// Any port may be routed by a file the library cannot read: none is keyed by a guess.
+TEST_F(PortLibraryConfig, FileThatCannotBeReadLeavesEveryPortAbsentAndSaysWhyOnce) {
+  Library(ConfigReader::Outcome::kFailed, "Permission denied");
+  Write(kControl, 0xCF);
+  EXPECT_EQ(Read(kControl), 0xFF);
+  EXPECT_EQ(Read(0x2FA), 0xFF);
+  const RouteDescription lpt1 = library->Describe(0x378);
+  EXPECT_FALSE(lpt1.answers);
+  EXPECT_EQ(lpt1.text, "absent: /etc/x/portio.ini cannot be read (Permission denied)");
+  EXPECT_EQ(reader->reads, 1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0],
+            "/etc/x/portio.ini cannot be read (Permission denied); every port is left absent, "
+            "since it may route any");
+  EXPECT_THAT(lines[1], HasSubstr("LPT1 (0x0378) is absent (/etc/x/portio.ini cannot be read "
+                                  "(Permission denied))"));
+  EXPECT_THAT(library->NamedPorts(), ElementsAre(0x378, 0x278, 0x3BC));
+}
+
+TEST_F(PortLibraryConfig, FileThatIsReadRoutesItsPortsAndListsThem) {
+  const std::string trace = folder.Path() + "ptt.trace";
+  Library(ConfigReader::Outcome::kRead, "0x2F8=simulated:" + trace + "\nLPT2=cm108:x:9\n");
+  Write(0x2FA, 0xCF);
+  EXPECT_EQ(Read(0x2FA), 0xCF);
+  EXPECT_THAT(library->NamedPorts(), ElementsAre(0x378, 0x278, 0x3BC, 0x2F8));
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("portio.ini line 2: the GPIO pin \"9\"")));
+  EXPECT_THAT(lines, ::testing::Contains("routes of 0x02F8 read from /etc/x/portio.ini"));
+  EXPECT_FALSE(library->Describe(0x278).answers);
+}
+
+struct ReadCase {
+  const char* name;
+  const char* file;  // written into the folder first when not null
+  const char* path;  // in the folder
+  ConfigReader::Outcome outcome;
+  const char* text;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class SystemConfigRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(SystemConfigRead, TellsAMissingFileFromOneThatCannotBeRead) {
+  TempFolder folder;
+  if (GetParam().file != nullptr) folder.WriteFile("portio.ini", GetParam().file);
+  std::string text;
+  std::string why;
+  EXPECT_EQ(SystemConfigReader().Read(folder.Path() + GetParam().path, text, why),
+            GetParam().outcome)
+      << why;
+  EXPECT_EQ(text, GetParam().text);
+  EXPECT_EQ(why.empty(), GetParam().outcome != ConfigReader::Outcome::kFailed) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SystemConfigRead,
+    ::testing::Values(ReadCase{"Missing", nullptr, "portio.ini", ConfigReader::Outcome::kMissing,
+                               ""},
+                      ReadCase{"ReadByteForByte", "LPT1=parallel\r\n\xEF\xBB\xBF", "portio.ini",
+                               ConfigReader::Outcome::kRead, "LPT1=parallel\r\n\xEF\xBB\xBF"},
+                      ReadCase{"AFolder", nullptr, "", ConfigReader::Outcome::kFailed, ""}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
