@@ -8,8 +8,7 @@ namespace {
 // trace is where a dying process drops it.
 class SimulatedPortRoute : public PortRoute {
  public:
-  SimulatedPortRoute(SimulatedPortBank& bank, std::string description, uint16_t base,
-                     uint16_t span)
+  SimulatedPortRoute(SimulatedPortBank& bank, std::string description, uint16_t base, uint16_t span)
       : bank_(bank),
         description_(std::move(description)),
         control_(static_cast<uint16_t>(base + ParallelRegisters::kControlOffset)),
