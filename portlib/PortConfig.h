@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,8 +20,17 @@ struct PortConfig {
     std::optional<uint16_t> base;
   };
 
+  // "LPT1.TransmitLimit = 120": once the port's line has been keyed that long, the library
+  // drops it. A limit of 0 is none, as is a port without the line.
+  struct TransmitLimit {
+    uint16_t base = 0;
+    int line = 0;
+    std::chrono::milliseconds time{0};
+  };
+
   std::vector<RouteSpec> routes;
   std::vector<Problem> problems;
+  std::vector<TransmitLimit> transmitLimits;
 
   // The file's text, whole: no file access, so any bytes can be handed to it.
   static PortConfig Parse(std::string_view text);
@@ -32,6 +42,7 @@ struct PortConfig {
   const RouteSpec* RouteOf(uint16_t base) const;
   // The problem that leaves the port absent, if any.
   const Problem* ProblemOf(uint16_t base) const;
+  const TransmitLimit* TransmitLimitOf(uint16_t base) const;
   // Every port the file names, good or bad, in the order of the file.
   std::vector<uint16_t> NamedBases() const;
 };

@@ -1,11 +1,14 @@
 #include "portlib/PortLibrary.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <map>
 
 #include "core/PortAddress.h"
 #include "portlib/LibraryFolder.h"
+#include "portlib/ParallelRegisters.h"
 #include "portlib/PortConfig.h"
 #include "portlib/PortSource.h"
 
@@ -41,9 +44,12 @@ std::vector<uint16_t> PortLibrary::NamedPorts() noexcept {
 }
 
 PortLibrary::~PortLibrary() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  if (deathWatch_ && router_) deathWatch_->Unloading(*router_);
-  router_.reset();
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (deathWatch_ && router_) deathWatch_->Unloading(*router_);
+    router_.reset();
+  }
+  limiter_.reset();
 }
 
 std::string PortLibrary::DefaultConfigPath() { return LibraryFolder() + kConfigFileName; }
@@ -67,6 +73,7 @@ PortRouter& PortLibrary::Router() {
                                                  simulated ? tracePath : "", diagnostics_);
       router_->Watch(deathWatch_.get());
     }
+    WatchTransmitLimits();
   }
   return *router_;
 }
@@ -114,5 +121,35 @@ void PortLibrary::TakeRoutesOf(const std::string& text, PortRoutes& routes) {
       namedPorts_.push_back(base);
     }
   }
+  transmitLimits_ = config.transmitLimits;
   routes.Name(std::move(config), configPath_);
+}
+
+void PortLibrary::WatchTransmitLimits() {
+  std::map<uint16_t, std::chrono::milliseconds> limits;
+  for (const PortConfig::TransmitLimit& limit : transmitLimits_) {
+    if (limit.time.count() > 0) limits[limit.base] = limit.time;
+  }
+  if (limits.empty()) return;
+  limiter_ = std::make_unique<TransmitLimiter>(
+      std::move(limits), [this](uint16_t base, std::chrono::milliseconds) { DropAtLimit(base); });
+  router_->Watch(limiter_.get());
+}
+
+void PortLibrary::DropAtLimit(uint16_t base) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const PortConfig::TransmitLimit* limit = nullptr;
+  for (const PortConfig::TransmitLimit& candidate : transmitLimits_) {
+    if (candidate.base == base) limit = &candidate;
+  }
+  if (!router_ || limit == nullptr) return;
+  const auto control = static_cast<uint16_t>(base + ParallelRegisters::kControlOffset);
+  router_->WriteByte(
+      control, static_cast<uint8_t>(router_->ReadByte(control) & ~ParallelRegisters::kPttLine));
+  char seconds[16];
+  std::snprintf(seconds, sizeof seconds, "%g s", static_cast<double>(limit->time.count()) / 1000);
+  diagnostics_.SayAlways(Severity::kWarning,
+                         PortLabel(base) + ": the PTT line was keyed for its transmit limit of " +
+                             seconds + " (" + configPath_ + " line " + std::to_string(limit->line) +
+                             ") and has been dropped");
 }

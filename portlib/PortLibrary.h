@@ -17,6 +17,7 @@
 #include "portlib/PortRoutes.h"
 #include "portlib/RetryPolicy.h"
 #include "portlib/SystemConfigReader.h"
+#include "portlib/TransmitLimiter.h"
 
 // The library's whole state, one per loaded copy. At the first call it chooses how every port is
 // reached: all simulated when the environment says so, otherwise as portio.ini routes each
@@ -72,6 +73,9 @@ class PortLibrary {
 
  private:
   PortRouter& Router();
+  void WatchTransmitLimits();
+  // On the limiter's thread.
+  void DropAtLimit(uint16_t base);
   std::unique_ptr<RouteMaker> ConfiguredOrParallelRoutes();
   void TakeRoutesOf(const std::string& text, PortRoutes& routes);
 
@@ -85,5 +89,8 @@ class PortLibrary {
   PortRoutes::LineWrapper wrapLine_;
   std::string watchdogPath_;
   std::unique_ptr<DeathWatch> deathWatch_;
+  std::vector<PortConfig::TransmitLimit> transmitLimits_;
   std::unique_ptr<PortRouter> router_;
+  // Its thread takes the lock to drop a line: stopped once the router has gone.
+  std::unique_ptr<TransmitLimiter> limiter_;
 };

@@ -13,12 +13,15 @@ uint8_t PortRouter::ReadByte(uint16_t address) {
 
 void PortRouter::WriteByte(uint16_t address, uint8_t value) {
   const Route& route = RouteFor(address);
-  const bool control = watch_ != nullptr && route.span == ParallelRegisters::kSpan &&
+  const bool control = !watches_.empty() && route.span == ParallelRegisters::kSpan &&
                        address - route.base == ParallelRegisters::kControlOffset;
-  if (control && (value & ParallelRegisters::kPttLine) != 0)
-    watch_->Keying(route.base, *route.route);
+  if (control && (value & ParallelRegisters::kPttLine) != 0) {
+    for (PttWatch* watch : watches_) watch->Keying(route.base, *route.route);
+  }
   route.route->WriteByte(address, value);
-  if (control) watch_->Written(route.base, *route.route);
+  if (control) {
+    for (PttWatch* watch : watches_) watch->Written(route.base, *route.route);
+  }
 }
 
 RouteDescription PortRouter::Describe(uint16_t address) {

@@ -18,8 +18,8 @@ class PortRouter : public PortBank {
   void WriteByte(uint16_t address, uint8_t value) override;
   // How the port the address belongs to is reached.
   RouteDescription Describe(uint16_t address);
-  // Tells watch of every write to a control register from now on; null for nobody.
-  void Watch(PttWatch* watch) { watch_ = watch; }
+  // Tells watch of every write to a control register from now on, after the watches before.
+  void Watch(PttWatch* watch) { watches_.push_back(watch); }
 
  private:
   struct Route {
@@ -36,5 +36,5 @@ class PortRouter : public PortBank {
   std::vector<uint16_t> parallelBases_;
   // Destroyed before the maker, whose devices the routes use.
   std::vector<Route> routes_;
-  PttWatch* watch_ = nullptr;
+  std::vector<PttWatch*> watches_;
 };
