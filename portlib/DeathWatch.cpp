@@ -5,7 +5,8 @@
 
 DeathWatch::DeathWatch(std::string watchdog, std::string configPath, std::string tracePath,
                        Diagnostics& diagnostics)
-    : link_(std::move(watchdog)),
+    : watchdog_(!watchdog.empty()),
+      link_(std::move(watchdog)),
       configPath_(std::move(configPath)),
       tracePath_(std::move(tracePath)),
       diagnostics_(diagnostics) {}
@@ -63,6 +64,7 @@ void DeathWatch::StartWatching() {
   started_ = true;
   FatalSignalHandler::Install();
   std::string why;
+  if (!watchdog_) return;
   if (!link_.Start(configPath_, tracePath_, why)) {
     diagnostics_.SayAlways(Severity::kError,
                            "no watchdog drops the PTT line should this program die while "

@@ -15,8 +15,8 @@
 // through). At unloading it drops what is still keyed and tells the watchdog it is done.
 class DeathWatch : public PttWatch {
  public:
-  // watchdog: its executable; configPath and tracePath: how the library reaches its ports,
-  // for the watchdog to reach them the same way.
+  // watchdog: its executable, none when empty; configPath and tracePath: how the library reaches
+  // its ports, for the watchdog to reach them the same way.
   DeathWatch(std::string watchdog, std::string configPath, std::string tracePath,
              Diagnostics& diagnostics);
   ~DeathWatch() override;
@@ -35,6 +35,7 @@ class DeathWatch : public PttWatch {
   void TellDown(uint16_t base);
   void Tell(bool told, const std::string& why);
 
+  bool watchdog_;
   WatchdogLink link_;
   std::string configPath_;
   std::string tracePath_;

@@ -5,7 +5,8 @@
 #include "portlib/FatalDrop.h"
 
 // Drops every PTT line that may be keyed when the process dies of a fault: on POSIX a handler
-// of SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT, on Windows an unhandled-exception filter.
+// of SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT, on Windows an unhandled-exception filter
+// (which reaches the serial and rigctld routes there), each in FatalDropCalls.
 // It makes only the calls the lines' FatalDrops name, kept ready here while the process is
 // well, then hands over to whatever handled the signal before and lets the signal end the
 // process as it would have. A line it dropped for certain is said to the watchdog, which then

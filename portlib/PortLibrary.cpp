@@ -68,7 +68,7 @@ PortRouter& PortLibrary::Router() {
       routes = ConfiguredOrParallelRoutes();
     }
     router_ = std::make_unique<PortRouter>(std::move(routes));
-    if (!watchdogPath_.empty()) {
+    if (watchDeath_) {
       deathWatch_ = std::make_unique<DeathWatch>(watchdogPath_, configPath_,
                                                  simulated ? tracePath : "", diagnostics_);
       router_->Watch(deathWatch_.get());

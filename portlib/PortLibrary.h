@@ -45,8 +45,12 @@ class PortLibrary {
   PortLibrary& operator=(const PortLibrary&) = delete;
 
   // Before the first access: from the first keying on, a death of the process drops the keyed
-  // lines, by a handler of fatal signals and by the watchdog program at watchdogPath.
-  void WatchAgainstDeath(std::string watchdogPath) { watchdogPath_ = std::move(watchdogPath); }
+  // lines, by a handler of fatal signals and by the watchdog program at watchdogPath (none
+  // when empty).
+  void WatchAgainstDeath(std::string watchdogPath) {
+    watchDeath_ = true;
+    watchdogPath_ = std::move(watchdogPath);
+  }
   // Before the first access: every PTT line of portio.ini's routes handed to wrap once made.
   void WrapLinesWith(PortRoutes::LineWrapper wrap) { wrapLine_ = std::move(wrap); }
 
@@ -87,6 +91,7 @@ class PortLibrary {
   std::vector<uint16_t> namedPorts_;
   std::mutex mutex_;
   PortRoutes::LineWrapper wrapLine_;
+  bool watchDeath_ = false;
   std::string watchdogPath_;
   std::unique_ptr<DeathWatch> deathWatch_;
   std::vector<PortConfig::TransmitLimit> transmitLimits_;
