@@ -75,13 +75,13 @@ std::unique_ptr<PortRoute> PortRoutes::LineRoute(
     const RouteSpec& route, uint16_t span,
     std::unique_ptr<PttLine> (*systemLine)(const RouteSpec&)) {
   LineMaker makeLine = makeLine_ ? makeLine_ : LineMaker(systemLine);
-  lineSources_.push_back(
+  ownSources_.push_back(
       std::make_unique<PttLineSource>([makeLine = std::move(makeLine), wrap = wrap_, route] {
         std::unique_ptr<PttLine> line = makeLine(route);
         return wrap ? wrap(std::move(line)) : std::move(line);
       }));
   return std::make_unique<DeviceRoute>(route.base, span,
-                                       std::vector<PortSource*>{lineSources_.back().get()},
+                                       std::vector<PortSource*>{ownSources_.back().get()},
                                        diagnostics_, retry_, DeviceRoute::Unreached::kIdlePort);
 }
 
@@ -97,9 +97,9 @@ std::string PortRoutes::Origin(const RouteSpec& route) const {
 
 std::unique_ptr<PortRoute> PortRoutes::AbsentRoute(uint16_t base, uint16_t span,
                                                    const std::string& why) {
-  lineSources_.push_back(std::make_unique<RefusingSource>(why));
+  ownSources_.push_back(std::make_unique<RefusingSource>(why));
   return std::make_unique<DeviceRoute>(
-      base, span, std::vector<PortSource*>{lineSources_.back().get()}, diagnostics_, retry_);
+      base, span, std::vector<PortSource*>{ownSources_.back().get()}, diagnostics_, retry_);
 }
 
 std::string PortRoutes::Where(int line) const { return file_ + " line " + std::to_string(line); }

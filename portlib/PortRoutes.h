@@ -74,7 +74,7 @@ class PortRoutes : public RouteMaker {
   std::optional<std::string> refused_;
   LineMaker makeLine_;
   LineWrapper wrap_;
-  // What the routes made here use.
-  std::vector<std::unique_ptr<PortSource>> lineSources_;
+  // The sources of the routes made here: PTT lines, and the refusals of absent ports.
+  std::vector<std::unique_ptr<PortSource>> ownSources_;
   std::map<std::string, std::unique_ptr<SimulatedPorts>> simulated_;
 };
