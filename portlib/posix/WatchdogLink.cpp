@@ -35,22 +35,28 @@ class SpawnSettings {
   SpawnSettings(const SpawnSettings&) = delete;
   SpawnSettings& operator=(const SpawnSettings&) = delete;
 
-  bool Prepare(int channel) {
+  // 0, or the error number of the first setting that failed.
+  int Prepare(int channel) {
     sigset_t none;
     sigemptyset(&none);
     sigset_t defaults;
     sigfillset(&defaults);
+    int error = ::posix_spawnattr_setflags(
+        &attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes_, &none);
+    if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
     // Its standard input is the channel and nothing else of the program's stays open in it: a
     // copy of a serial port's descriptor would keep HUPCL from dropping its lines at the
     // program's death, and one of the channel's other end would keep the end from coming.
-    return ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
-                                                        POSIX_SPAWN_SETSIGDEF) == 0 &&
-           ::posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
-           ::posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
-           ::posix_spawn_file_actions_adddup2(&actions_, channel, STDIN_FILENO) == 0 &&
-           ::posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) ==
-               0 &&
-           ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1) == 0;
+    if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions_, channel, STDIN_FILENO);
+    if (error == 0) {
+      error =
+          ::posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    if (error == 0) {
+      error = ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    }
+    return error;
   }
 
   posix_spawnattr_t* Attributes() { return &attributes_; }
@@ -82,7 +88,7 @@ bool WatchdogLink::Start(const std::string& configPath, const std::string& trace
   arguments.push_back(nullptr);
   SpawnSettings settings;
   pid_t pid = -1;
-  int error = settings.Prepare(ends[1]) ? 0 : errno;
+  int error = settings.Prepare(ends[1]);
   if (error == 0) {
     error = ::posix_spawn(&pid, program_.c_str(), settings.Actions(), settings.Attributes(),
                           arguments.data(), environ);
