@@ -131,8 +131,8 @@ void PortLibrary::WatchTransmitLimits() {
     if (limit.time.count() > 0) limits[limit.base] = limit.time;
   }
   if (limits.empty()) return;
-  limiter_ = std::make_unique<TransmitLimiter>(
-      std::move(limits), [this](uint16_t base, std::chrono::milliseconds) { DropAtLimit(base); });
+  limiter_ = std::make_unique<TransmitLimiter>(std::move(limits),
+                                               [this](uint16_t base) { DropAtLimit(base); });
   router_->Watch(limiter_.get());
 }
 

@@ -1,43 +1,27 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
-#include <thread>
 
+#include "portlib/PortTimers.h"
 #include "portlib/PttWatch.h"
 
 // Drops a port's line once it has been keyed for its transmit limit: a timer started by the
-// keying and stopped by a drop that went through, and a thread of its own that calls drop when
-// a timer runs out. drop is called without this object's lock, so that it may write through the
-// router that tells this object of the write.
+// keying (a keying of a line still up goes on with the first one's time) and stopped by a drop
+// that went through; drop is called on the timers' thread.
 class TransmitLimiter : public PttWatch {
  public:
-  using Clock = std::chrono::steady_clock;
-  using Drop = std::function<void(uint16_t base, std::chrono::milliseconds limit)>;
+  using Drop = std::function<void(uint16_t base)>;
 
-  TransmitLimiter(std::map<uint16_t, std::chrono::milliseconds> limits, Drop drop);
-  // Stops the thread; no drop is called after.
-  ~TransmitLimiter() override;
-  TransmitLimiter(const TransmitLimiter&) = delete;
-  TransmitLimiter& operator=(const TransmitLimiter&) = delete;
+  TransmitLimiter(std::map<uint16_t, std::chrono::milliseconds> limits, Drop drop)
+      : limits_(std::move(limits)), timers_(std::move(drop)) {}
 
   void Keying(uint16_t base, const PortRoute& route) override;
   void Written(uint16_t base, const PortRoute& route) override;
 
  private:
-  void Run();
-
   std::map<uint16_t, std::chrono::milliseconds> limits_;
-  Drop drop_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  // When each keyed port's limit runs out.
-  std::map<uint16_t, Clock::time_point> deadlines_;
-  bool stopping_ = false;
-  // Last: started once everything it uses is there.
-  std::thread thread_;
+  PortTimers timers_;
 };
