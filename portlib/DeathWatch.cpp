@@ -11,7 +11,11 @@ DeathWatch::DeathWatch(std::string watchdog, std::string configPath, std::string
       tracePath_(std::move(tracePath)),
       diagnostics_(diagnostics) {}
 
-DeathWatch::~DeathWatch() { FatalSignalHandler::TellWatchdogOn(-1); }
+DeathWatch::~DeathWatch() {
+  FatalSignalHandler::TellWatchdogOn(-1);
+  FatalSignalHandler::DisarmAll();
+  if (started_) FatalSignalHandler::Uninstall();
+}
 
 void DeathWatch::Keying(uint16_t base, const PortRoute& route) {
   if (!started_) StartWatching();

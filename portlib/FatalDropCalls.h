@@ -16,5 +16,8 @@ void SendToWatchdog(intptr_t channel, const char* bytes, size_t count);
 // Hooks the handler (FatalSignalHandler::DropArmedLines, then what was there before) into the
 // system's ways of dying by a fault.
 void HookFaults();
+// Puts back what was there before, where the handler is still the one in place; where another
+// has taken its place since (and may hand faults on to it), keeps this code loaded for good.
+void UnhookFaults();
 
 }  // namespace FatalDropCalls

@@ -1,7 +1,6 @@
 #include "portlib/FatalSignalHandler.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "portlib/FatalDropCalls.h"
 
@@ -18,6 +17,7 @@ struct Line {
 
 Line gLines[FatalSignalHandler::kLines];
 std::atomic<intptr_t> gWatchdog{-1};
+std::atomic<bool> gInstalled{false};
 
 // "D 0378\n" to the watchdog: the port's line is down.
 void TellDropped(uint16_t base) {
@@ -44,8 +44,11 @@ Line* Find(uint16_t base) {
 }  // namespace
 
 void FatalSignalHandler::Install() {
-  static std::once_flag installed;
-  std::call_once(installed, [] { FatalDropCalls::HookFaults(); });
+  if (!gInstalled.exchange(true)) FatalDropCalls::HookFaults();
+}
+
+void FatalSignalHandler::Uninstall() {
+  if (gInstalled.exchange(false)) FatalDropCalls::UnhookFaults();
 }
 
 void FatalSignalHandler::Arm(uint16_t base, const FatalDrop& drop) {

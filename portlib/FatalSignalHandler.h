@@ -19,9 +19,10 @@ class FatalSignalHandler {
  public:
   static constexpr int kLines = 16;
 
-  // Installs the handler once per process; the code holding it then stays loaded for good,
-  // since the handler outlives any unloading of the library.
+  // Installs the handler, once until Uninstall.
   static void Install();
+  // Before the library is unloaded: the handler before it is put back.
+  static void Uninstall();
   // The line of the port at base may be keyed; drop is how to drop it now (none: the watchdog
   // alone can).
   static void Arm(uint16_t base, const FatalDrop& drop);

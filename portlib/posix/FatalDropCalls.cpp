@@ -17,6 +17,8 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr size_t kSignalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 
 struct sigaction gPrevious[kSignalCount];
+// Which signals have the handler, so that only those are put back.
+bool gHooked[kSignalCount] = {};
 
 // Decimal digits of value into text, which has room; the number of characters.
 size_t Decimal(uint64_t value, char* text) {
@@ -98,10 +100,9 @@ void FatalDropCalls::SendToWatchdog(intptr_t channel, const char* bytes, size_t 
   ::send(static_cast<int>(channel), bytes, count, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
-// The handler outlives any unloading of the library: its code stays loaded for good.
 void FatalDropCalls::HookFaults() {
-  KeepThisLibraryLoaded();
   for (size_t i = 0; i < kSignalCount; ++i) {
+    gHooked[i] = false;
     struct sigaction previous {};
     ::sigaction(kFatalSignals[i], nullptr, &previous);
     // A program that ignores the signal keeps it so: no handler of ours would make it fatal.
@@ -111,6 +112,20 @@ void FatalDropCalls::HookFaults() {
     ours.sa_sigaction = OnFatalSignal;
     ours.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&ours.sa_mask);
-    ::sigaction(kFatalSignals[i], &ours, nullptr);
+    gHooked[i] = ::sigaction(kFatalSignals[i], &ours, nullptr) == 0;
+  }
+}
+
+void FatalDropCalls::UnhookFaults() {
+  for (size_t i = 0; i < kSignalCount; ++i) {
+    if (!gHooked[i]) continue;
+    gHooked[i] = false;
+    struct sigaction current {};
+    ::sigaction(kFatalSignals[i], nullptr, &current);
+    if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == OnFatalSignal) {
+      ::sigaction(kFatalSignals[i], &gPrevious[i], nullptr);
+    } else {
+      KeepThisLibraryLoaded();
+    }
   }
 }

@@ -37,10 +37,17 @@ bool FatalDropCalls::Perform(const FatalDrop& drop) {
 
 void FatalDropCalls::SendToWatchdog(intptr_t, const char*, size_t) {}
 
-// The filter outlives any unloading of the DLL: the DLL stays loaded for good.
 void FatalDropCalls::HookFaults() {
+  gPrevious = ::SetUnhandledExceptionFilter(OnUnhandledException);
+}
+
+void FatalDropCalls::UnhookFaults() {
+  const LPTOP_LEVEL_EXCEPTION_FILTER current = ::SetUnhandledExceptionFilter(gPrevious);
+  if (current == OnUnhandledException) return;
+  // Another filter came after this one and may hand faults on to it: it stays, and so does
+  // the DLL.
+  ::SetUnhandledExceptionFilter(current);
   HMODULE self = nullptr;
   ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                        reinterpret_cast<LPCWSTR>(&OnUnhandledException), &self);
-  gPrevious = ::SetUnhandledExceptionFilter(OnUnhandledException);
 }
