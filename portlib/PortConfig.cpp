@@ -91,28 +91,55 @@ bool ParseSeconds(std::string_view text, std::chrono::milliseconds& time) {
   return true;
 }
 
-// "PORT.SETTING = VALUE", the port already read; TransmitLimit is the one setting.
+// The longest tail: ten seconds, far beyond any radio's audio buffer.
+constexpr unsigned kLongestTailMs = 10000;
+
+bool ParseMilliseconds(std::string_view text, std::chrono::milliseconds& time) {
+  if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+      })) {
+    return false;
+  }
+  unsigned milliseconds = 0;
+  for (const char c : text) milliseconds = milliseconds * 10 + static_cast<unsigned>(c - '0');
+  time = std::chrono::milliseconds(milliseconds);
+  return milliseconds <= kLongestTailMs;
+}
+
+// "PORT.SETTING = VALUE", the port already read: TransmitLimit in seconds or Tail in
+// milliseconds.
 void ParseSetting(std::string_view setting, std::string_view value, PortConfig::Problem problem,
                   PortConfig& config) {
-  if (Upper(setting) != "TRANSMITLIMIT") {
-    problem.reason = Quoted(setting) + " is no setting of a port: TransmitLimit";
+  const bool limit = Upper(setting) == "TRANSMITLIMIT";
+  if (!limit && Upper(setting) != "TAIL") {
+    problem.reason = Quoted(setting) + " is no setting of a port: TransmitLimit or Tail";
     config.problems.push_back(std::move(problem));
     return;
   }
-  if (config.TransmitLimitOf(*problem.base) != nullptr) {
-    problem.reason = "the port's TransmitLimit is set on an earlier line too";
+  const std::string name = limit ? "TransmitLimit" : "Tail";
+  if ((limit ? config.TransmitLimitOf(*problem.base) : config.TailOf(*problem.base)) != nullptr) {
+    problem.reason = "the port's " + name + " is set on an earlier line too";
     config.problems.push_back(std::move(problem));
     return;
   }
-  PortConfig::TransmitLimit limit{*problem.base, problem.line, {}};
-  if (!ParseSeconds(value, limit.time)) {
-    problem.reason = "the TransmitLimit " + Quoted(value) + " is no number of seconds from 0 to " +
-                     std::to_string(kLongestLimitSeconds);
+  PortConfig::PortTime time{*problem.base, problem.line, {}};
+  if (!(limit ? ParseSeconds(value, time.time) : ParseMilliseconds(value, time.time))) {
+    problem.reason =
+        "the " + name + " " + Quoted(value) +
+        (limit ? " is no number of seconds from 0 to " + std::to_string(kLongestLimitSeconds)
+               : " is no number of milliseconds from 0 to " + std::to_string(kLongestTailMs));
     config.problems.push_back(std::move(problem));
     return;
   }
   // Kept even when 0, so that a second line for the port is still found.
-  config.transmitLimits.push_back(limit);
+  (limit ? config.transmitLimits : config.tails).push_back(time);
+}
+
+const PortConfig::PortTime* TimeOf(const std::vector<PortConfig::PortTime>& times, uint16_t base) {
+  for (const PortConfig::PortTime& time : times) {
+    if (time.base == base) return &time;
+  }
+  return nullptr;
 }
 
 // One line that is neither blank nor a comment.
@@ -184,12 +211,11 @@ const RouteSpec* PortConfig::RouteOf(uint16_t base) const {
   return nullptr;
 }
 
-const PortConfig::TransmitLimit* PortConfig::TransmitLimitOf(uint16_t base) const {
-  for (const TransmitLimit& limit : transmitLimits) {
-    if (limit.base == base) return &limit;
-  }
-  return nullptr;
+const PortConfig::PortTime* PortConfig::TransmitLimitOf(uint16_t base) const {
+  return TimeOf(transmitLimits, base);
 }
+
+const PortConfig::PortTime* PortConfig::TailOf(uint16_t base) const { return TimeOf(tails, base); }
 
 const PortConfig::Problem* PortConfig::ProblemOf(uint16_t base) const {
   for (const Problem& problem : problems) {

@@ -46,10 +46,12 @@ std::vector<uint16_t> PortLibrary::NamedPorts() noexcept {
 PortLibrary::~PortLibrary() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
+    if (router_) router_->EndAllHolds();
     if (deathWatch_ && router_) deathWatch_->Unloading(*router_);
     router_.reset();
   }
   limiter_.reset();
+  tailTimers_.reset();
 }
 
 std::string PortLibrary::DefaultConfigPath() { return LibraryFolder() + kConfigFileName; }
@@ -74,6 +76,7 @@ PortRouter& PortLibrary::Router() {
       router_->Watch(deathWatch_.get());
     }
     WatchTransmitLimits();
+    HoldTails();
   }
   return *router_;
 }
@@ -122,6 +125,7 @@ void PortLibrary::TakeRoutesOf(const std::string& text, PortRoutes& routes) {
     }
   }
   transmitLimits_ = config.transmitLimits;
+  tails_ = config.tails;
   routes.Name(std::move(config), configPath_);
 }
 
@@ -136,6 +140,19 @@ void PortLibrary::WatchTransmitLimits() {
   router_->Watch(limiter_.get());
 }
 
+void PortLibrary::HoldTails() {
+  std::map<uint16_t, std::chrono::milliseconds> tails;
+  for (const PortConfig::PortTime& tail : tails_) {
+    if (tail.time.count() > 0) tails[tail.base] = tail.time;
+  }
+  if (tails.empty()) return;
+  tailTimers_ = std::make_unique<PortTimers>([this](uint16_t base) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (router_) router_->EndHold(base);
+  });
+  router_->HoldDrops(std::move(tails), tailTimers_.get());
+}
+
 void PortLibrary::DropAtLimit(uint16_t base) {
   const std::lock_guard<std::mutex> lock(mutex_);
   const PortConfig::TransmitLimit* limit = nullptr;
@@ -146,6 +163,8 @@ void PortLibrary::DropAtLimit(uint16_t base) {
   const auto control = static_cast<uint16_t>(base + ParallelRegisters::kControlOffset);
   router_->WriteByte(
       control, static_cast<uint8_t>(router_->ReadByte(control) & ~ParallelRegisters::kPttLine));
+  // The limit is the limit: no tail after it.
+  router_->EndHold(base);
   char seconds[16];
   std::snprintf(seconds, sizeof seconds, "%g s", static_cast<double>(limit->time.count()) / 1000);
   diagnostics_.SayAlways(Severity::kWarning,

@@ -78,6 +78,7 @@ class PortLibrary {
  private:
   PortRouter& Router();
   void WatchTransmitLimits();
+  void HoldTails();
   // On the limiter's thread.
   void DropAtLimit(uint16_t base);
   std::unique_ptr<RouteMaker> ConfiguredOrParallelRoutes();
@@ -94,8 +95,10 @@ class PortLibrary {
   bool watchDeath_ = false;
   std::string watchdogPath_;
   std::unique_ptr<DeathWatch> deathWatch_;
-  std::vector<PortConfig::TransmitLimit> transmitLimits_;
+  std::vector<PortConfig::PortTime> transmitLimits_;
+  std::vector<PortConfig::PortTime> tails_;
   std::unique_ptr<PortRouter> router_;
-  // Its thread takes the lock to drop a line: stopped once the router has gone.
+  // Their threads take the lock to drop a line: stopped once the router has gone.
   std::unique_ptr<TransmitLimiter> limiter_;
+  std::unique_ptr<PortTimers> tailTimers_;
 };

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "portlib/PortBank.h"
+#include "portlib/PortTimers.h"
 #include "portlib/PttWatch.h"
 #include "portlib/RouteMaker.h"
 
@@ -20,15 +24,31 @@ class PortRouter : public PortBank {
   RouteDescription Describe(uint16_t address);
   // Tells watch of every write to a control register from now on, after the watches before.
   void Watch(PttWatch* watch) { watches_.push_back(watch); }
+  // A drop of a keyed line of a port with a tail is held that long: the line stays up while
+  // the control register reads as written, and a keying meanwhile keeps it up. timers, which
+  // outlive the router, end each hold (EndHold).
+  void HoldDrops(std::map<uint16_t, std::chrono::milliseconds> tails, PortTimers* timers) {
+    tails_ = std::move(tails);
+    timers_ = timers;
+  }
+  // Makes the port's held drop now; nothing when none is held.
+  void EndHold(uint16_t base);
+  void EndAllHolds();
 
  private:
   struct Route {
     uint16_t base;
     uint16_t span;
     std::unique_ptr<PortRoute> route;
+    // The control byte of a drop held back by the port's tail.
+    std::optional<uint8_t> held;
   };
 
   Route& RouteFor(uint16_t address);
+  bool IsControl(const Route& route, uint16_t address) const;
+  // Holds the write back when it drops a keyed line of a port with a tail.
+  bool Holds(Route& route, uint8_t value);
+  void Write(const Route& route, uint16_t address, uint8_t value);
   // The parallel port base the address is a register of; the address itself when none.
   void FindBase(uint16_t address, uint16_t& base, uint16_t& span) const;
 
@@ -37,4 +57,6 @@ class PortRouter : public PortBank {
   // Destroyed before the maker, whose devices the routes use.
   std::vector<Route> routes_;
   std::vector<PttWatch*> watches_;
+  std::map<uint16_t, std::chrono::milliseconds> tails_;
+  PortTimers* timers_ = nullptr;
 };

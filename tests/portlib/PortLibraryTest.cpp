@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "portlib/PortLibrary.h"
 #include "portlib/SystemConfigReader.h"
+#include "tests/portlib/TraceLines.h"
 #include "tests/support/TempFolder.h"
 
 using ::testing::ElementsAre;
@@ -123,6 +125,47 @@ TEST_F(PortLibraryConfig, TransmitLimitDropsTheLineAndSaysWhere) {
   Write(kControl, 0xCB);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(library->With([this, &saidLimit](PortBank&) { return saidLimit(); }), 1);
+}
+
+// The line stays up for the tail after the program drops it, while the register reads as the
+// program wrote it; a keying within the tail keeps it up, and unloading makes the held drop.
+TEST_F(PortLibraryConfig, TailHoldsTheLineAfterTheDrop) {
+  const std::string trace = folder.Path() + "ptt.trace";
+  const auto lastControlWrite = [this] {
+    std::vector<TraceLine> traced;
+    EXPECT_TRUE(ParseTrace(folder.ReadFile("ptt.trace"), traced));
+    std::string last;
+    for (const TraceLine& line : traced) {
+      if (line.access.rfind("W 0x037A", 0) == 0) last = line.access;
+    }
+    return last;
+  };
+  Library(ConfigReader::Outcome::kRead, "LPT1=simulated:" + trace + "\nLPT1.Tail = 50\n");
+  Write(kControl, 0xCF);
+  Write(kControl, 0xCB);
+  EXPECT_EQ(Read(kControl), 0xCB);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (lastControlWrite() != "W 0x037A 0xCB" && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(lastControlWrite(), "W 0x037A 0xCB") << "the tail never ended";
+
+  std::filesystem::remove(trace);
+  Library(ConfigReader::Outcome::kRead, "LPT1=simulated:" + trace + "\nLPT1.Tail = 10000\n");
+  Write(kControl, 0xCF);
+  Write(kControl, 0xCB);
+  EXPECT_EQ(lastControlWrite(), "W 0x037A 0xCF") << "the line did not stay up";
+  Write(kControl, 0xCF);
+  Write(kControl, 0xCB);
+  EXPECT_EQ(lastControlWrite(), "W 0x037A 0xCF");
+  library.reset();
+  EXPECT_EQ(lastControlWrite(), "W 0x037A 0xCB");
+  std::vector<TraceLine> traced;
+  ASSERT_TRUE(ParseTrace(folder.ReadFile("ptt.trace"), traced));
+  EXPECT_EQ(std::count_if(traced.begin(), traced.end(),
+                          [](const TraceLine& line) { return line.access == "W 0x037A 0xCB"; }),
+            1)
+      << "dropped within the tail";
 }
 
 struct ReadCase {
