@@ -55,7 +55,9 @@
  * A line "PORT.TransmitLimit = SECONDS" (0 to 86400, up to three decimals; 0, or no such line,
  * is no limit) limits how long the port's line stays keyed, whatever its route: once a keying
  * has lasted that long the library drops the line itself and says so; a later keying starts
- * the time again.
+ * the time again. A line "PORT.Tail = MS" (0 to 10000; 0, or no such line, is none) holds the
+ * line that long after the program drops it: the control register reads as written, and a
+ * keying within the tail keeps the line up.
  *
  * When the process dies
  * ---------------------
