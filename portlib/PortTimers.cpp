@@ -33,8 +33,10 @@ void PortTimers::Run() {
     const auto next =
         std::min_element(deadlines_.begin(), deadlines_.end(),
                          [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (Clock::now() < next->second) {
-      changed_.wait_until(lock, next->second);
+    // A copy: the wait lets go of the lock, and a Stop meanwhile erases the entry.
+    const Clock::time_point deadline = next->second;
+    if (Clock::now() < deadline) {
+      changed_.wait_until(lock, deadline);
       continue;
     }
     const uint16_t base = next->first;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -51,7 +52,9 @@ class ToolProcess {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string variable = *entry;
-      if (variable.rfind("TALMONA_PORTIO_TRACE=", 0) == 0 || variable.rfind("LD_PRELOAD=", 0) == 0)
+      if (variable.rfind("TALMONA_PORTIO_TRACE=", 0) == 0 ||
+          variable.rfind("LD_PRELOAD=", 0) == 0 ||
+          settings.count(variable.substr(0, variable.find('='))) != 0)
         continue;
       environment.push_back(variable);
     }
@@ -421,6 +424,10 @@ TEST_P(PttToolDeath, LeavesTheLineDropped) {
   } else {
     settings = Simulated();
   }
+  // Under AddressSanitizer its own SIGSEGV handler, which ours hands on to, would end the tool
+  // with a report and a status of its own.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  settings["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":handle_segv=0";
   ToolProcess tool(folder, {"key", "LPT1", "60"}, settings, program);
   ASSERT_TRUE(Keyed(death.rigctld ? &daemon : nullptr)) << tool.Err();
   tool.Signal(death.signal);
