@@ -150,6 +150,8 @@ TEST_F(PortLibraryConfig, TailHoldsTheLineAfterTheDrop) {
   }
   EXPECT_EQ(lastControlWrite(), "W 0x037A 0xCB") << "the tail never ended";
 
+  // Windows removes no file that is still open.
+  library.reset();
   std::filesystem::remove(trace);
   Library(ConfigReader::Outcome::kRead, "LPT1=simulated:" + trace + "\nLPT1.Tail = 10000\n");
   Write(kControl, 0xCF);
