@@ -12,7 +12,7 @@ set(TALMONA_INSTALL_PROGRAM_DIR "lib/talmona" CACHE STRING
 # Installs an executable target into the program folder and, on Linux, puts a link to it into
 # the prefix's bin/. Every program of Talmona is installed with this.
 function(talmona_install_program target)
-  if(WIN32)
+  if(TALMONA_OS STREQUAL "win32")
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     return()
   endif()
@@ -32,7 +32,7 @@ endfunction()
 # Writes the list of every file installed so far, itself included, into the program folder,
 # for scripts/uninstall.sh. Called once, after every other install rule.
 function(talmona_install_file_list)
-  if(WIN32)
+  if(TALMONA_OS STREQUAL "win32")
     return()
   endif()
   install(CODE "

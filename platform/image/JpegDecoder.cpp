@@ -56,6 +56,22 @@ uint8_t* NextRow(Bitmap& bitmap, size_t rowBytes, size_t totalBytes) noexcept {
   return bitmap.rgb.data() + offset;
 }
 
+// Called by libjpeg as it reads, so also while jpeg_start_decompress reads a progressive picture
+// whole. Each scan walks over every block of its components, and a progressive picture may hold
+// one for each band of coefficients and each of their bits, thousands in a few kilobytes; beyond
+// kMaxJpegScans the picture is refused there. So is a picture at its first warning, instead of
+// after all its scans.
+void StopAtScanLimitOrWarning(j_common_ptr info) {
+  ErrorManager& errors = ErrorsOf(info);
+  const int scan = reinterpret_cast<j_decompress_ptr>(info)->input_scan_number;
+  if (scan > kMaxJpegScans) {
+    std::snprintf(errors.message, sizeof errors.message, "picture has more than %d scans",
+                  kMaxJpegScans);
+    std::longjmp(errors.escape, 1);
+  }
+  if (errors.base.num_warnings > 0) std::longjmp(errors.escape, 1);
+}
+
 bool WarnedAbout(const ErrorManager& errors) { return errors.base.num_warnings > 0; }
 
 // `why` replaces the message kept so far, unless it is null.
@@ -70,16 +86,18 @@ bool SizeAcceptable(const jpeg_decompress_struct& info) {
          info.image_height <= static_cast<JDIMENSION>(kMaxJpegSide);
 }
 
-// A picture of several scans (a progressive one) has its coefficients kept whole, two bytes a
-// sample, and libjpeg takes room for all of them on the header's word, before any data is read:
-// a 98-byte file could ask for 61 MB. Coded data spends at least a bit on each 8 x 8 block (but
-// arithmetic coding, which can do with less: a nearly uniform picture of that kind is refused
-// too), so a file holds at most eight blocks a byte; a claim beyond twice that is refused.
+// Every coding process spends at least a bit on each 8 x 8 block: Huffman coding a DC and an
+// end-of-block code, a progressive picture's first DC scan a code per block, the lossless
+// process a code per sample (a block of one there). So a file holds at most eight blocks a byte.
+// Arithmetic coding alone can do with less, and decodes the zeros after the data's end without a
+// warning: 127 bytes could claim 14864 x 2050 pixels that decode grey, and a progressive header
+// has libjpeg take room for all its coefficients before any data is read. A claim beyond twice
+// that is refused from the header, whatever the process, so a nearly uniform arithmetic-coded
+// picture is refused too.
 constexpr uint64_t kMostBlocksPerByte = 16;
 constexpr uint64_t kBlocksAlwaysAllowed = 4096;  // a small picture, however short its file
 
-bool ClaimFitsTheData(jpeg_decompress_struct& info, size_t inputBytes) {
-  if (!jpeg_has_multiple_scans(&info)) return true;
+bool ClaimFitsTheData(const jpeg_decompress_struct& info, size_t inputBytes) {
   uint64_t blocks = 0;
   for (int c = 0; c < info.num_components; ++c) {
     const jpeg_component_info& component = info.comp_info[c];
@@ -101,6 +119,7 @@ bool RefuseSize(ErrorManager& errors, jpeg_decompress_struct& info) {
 // through its address, which keeps it out of registers that setjmp would not restore.
 bool DecodeInto(const uint8_t* data, unsigned long size, Bitmap& bitmap, ErrorManager& errors) {
   jpeg_decompress_struct info{};  // zeroed, so destroying it is safe if creation itself fails
+  jpeg_progress_mgr progress{};
   info.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = JumpBackToDecoder;
   errors.base.output_message = KeepFirstMessage;
@@ -111,6 +130,8 @@ bool DecodeInto(const uint8_t* data, unsigned long size, Bitmap& bitmap, ErrorMa
   }
   jpeg_create_decompress(&info);
   info.mem->max_memory_to_use = kMaxJpegWorkingMemory;
+  progress.progress_monitor = StopAtScanLimitOrWarning;
+  info.progress = &progress;
   jpeg_mem_src(&info, data, size);
   jpeg_read_header(&info, TRUE);
   // A header libjpeg had to skip bytes in may claim anything; nothing is taken for it.

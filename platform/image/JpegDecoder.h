@@ -16,11 +16,16 @@ inline constexpr int kMaxJpegSide = 16384;
 // far beyond anything the program shows, and stops a forged header from claiming gigabytes.
 inline constexpr long kMaxJpegWorkingMemory = 64L * 1024 * 1024;
 
+// Pictures of more scans than this are refused as they are read. libjpeg's own progression writes
+// ten for a colour picture; a forged one may hold thousands, each a walk over the whole picture.
+inline constexpr int kMaxJpegScans = 100;
+
 // Decodes a JPEG picture held in memory with libjpeg into 24-bit RGB; grayscale pictures come out
 // as RGB with three equal bytes. Any fault gives an empty Bitmap and never ends the process:
 // - anything libjpeg rejects (not a JPEG, damaged tables or markers, colour spaces it cannot turn
 //   into RGB such as CMYK);
-// - a side above kMaxJpegSide, or more working memory than kMaxJpegWorkingMemory;
+// - a side above kMaxJpegSide, more scans than kMaxJpegScans, more working memory than
+//   kMaxJpegWorkingMemory, or more blocks than the data's length can code;
 // - any corrupt-data warning. libjpeg decodes a truncated picture to its end by padding it with
 //   grey, and skips damaged entropy data with only a warning; such a picture is wrong, so any
 //   warning counts as failure and no partly decoded picture is ever handed out.

@@ -300,6 +300,30 @@ TEST(JpegDecoderTest, ProgressiveClaimBeyondWhatTheDataCanHoldIsRefusedFromTheHe
   ExpectRamp(DecodeJpeg(MakeTestJpeg(JpegKind::kProgressiveColour, 256, 128)), 256, 128, 8);
 }
 
+// Found by fuzzing: an arithmetic-coded header of 14864 x 2050 pixels in 127 bytes. Arithmetic
+// coding decodes the zeros past the data's end without a warning, so the pixels grew row by row
+// to 91 MB of grey.
+TEST(JpegDecoderTest, ArithmeticClaimBeyondWhatTheDataCanHoldIsRefusedFromTheHeader) {
+  const Bytes found = ReadBinaryFile(TALMONA_JPEG_CORPUS "/arithmetic-claims-91-mb.jpg");
+  ASSERT_EQ(found.size(), 127u);
+  largestAllocation = 0;
+  std::string failure;
+  ExpectEmpty(DecodeJpeg(found, failure));
+  EXPECT_LT(largestAllocation.load(), 1024u * 1024);
+  EXPECT_NE(failure.find("claims more than its data can hold"), std::string::npos) << failure;
+  // A real arithmetic-coded picture decodes.
+  ExpectRamp(DecodeJpeg(MakeTestJpeg(JpegKind::kArithmeticColour, 256, 128)), 256, 128, 8);
+}
+
+// Every scan of a progressive picture walks over all the blocks of its components; a picture of a
+// scan for each coefficient is still read, one of two scans for each is refused as it is read.
+TEST(JpegDecoderTest, ScansBeyondTheLimitAreRefused) {
+  ExpectRamp(DecodeJpeg(MakeScanPerCoefficientJpeg(24, 16, 1)), 24, 16, 8);
+  std::string failure;
+  ExpectEmpty(DecodeJpeg(MakeScanPerCoefficientJpeg(24, 16, 2), failure));
+  EXPECT_NE(failure.find("more than 100 scans"), std::string::npos) << failure;
+}
+
 TEST(JpegDecoderTest, FailureTextIsClearedBySuccess) {
   std::string failure = "left over";
   EXPECT_FALSE(DecodeJpeg(AboutPictureJpeg(), failure).IsEmpty());

@@ -23,27 +23,29 @@ struct Layout {
   J_COLOR_SPACE space;
   int components;
   bool progressive;
+  bool arithmetic;
 };
 
 Layout LayoutOf(JpegKind kind) {
   switch (kind) {
     case JpegKind::kGrayscale:
-      return {JCS_GRAYSCALE, 1, false};
+      return {JCS_GRAYSCALE, 1, false, false};
     case JpegKind::kCmyk:
-      return {JCS_CMYK, 4, false};
+      return {JCS_CMYK, 4, false, false};
     case JpegKind::kProgressiveColour:
-      return {JCS_RGB, 3, true};
+      return {JCS_RGB, 3, true, false};
+    case JpegKind::kArithmeticColour:
+      return {JCS_RGB, 3, false, true};
   }
-  return {JCS_RGB, 3, false};
+  return {JCS_RGB, 3, false, false};
 }
 
 uint8_t RampSample(int x, int y) { return static_cast<uint8_t>((x + 2 * y) * 4 % 256); }
 
-}  // namespace
-
 // The inputs are the test's own, so libjpeg's default error handler (print and exit) is enough.
-std::vector<uint8_t> MakeTestJpeg(JpegKind kind, int width, int height) {
-  const Layout layout = LayoutOf(kind);
+// `scans` is a scan script of the caller's, or empty for the layout's own.
+std::vector<uint8_t> Compress(const Layout& layout, int width, int height,
+                              const std::vector<jpeg_scan_info>& scans) {
   jpeg_error_mgr errors;
   jpeg_compress_struct info;
   info.err = jpeg_std_error(&errors);
@@ -58,6 +60,11 @@ std::vector<uint8_t> MakeTestJpeg(JpegKind kind, int width, int height) {
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 95, TRUE);
   if (layout.progressive) jpeg_simple_progression(&info);
+  info.arith_code = layout.arithmetic ? TRUE : FALSE;
+  if (!scans.empty()) {
+    info.scan_info = scans.data();
+    info.num_scans = static_cast<int>(scans.size());
+  }
   jpeg_start_compress(&info, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(width) * layout.components);
   while (info.next_scanline < info.image_height) {
@@ -72,6 +79,25 @@ std::vector<uint8_t> MakeTestJpeg(JpegKind kind, int width, int height) {
   jpeg_destroy_compress(&info);
   const std::unique_ptr<unsigned char, FreeBuffer> buffer(raw);
   return std::vector<uint8_t>(raw, raw + size);
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeTestJpeg(JpegKind kind, int width, int height) {
+  return Compress(LayoutOf(kind), width, height, {});
+}
+
+std::vector<uint8_t> MakeScanPerCoefficientJpeg(int width, int height, int passes) {
+  // Successive approximation: the first pass codes all bits but the lowest, the second that bit.
+  std::vector<jpeg_scan_info> scans;
+  for (int coefficient = 0; coefficient < DCTSIZE2; ++coefficient) {
+    for (int pass = 0; pass < passes; ++pass) {
+      const int high = pass == 0 ? 0 : 1;
+      const int low = pass + 1 == passes ? 0 : 1;
+      scans.push_back({1, {0}, coefficient, coefficient, high, low});
+    }
+  }
+  return Compress({JCS_GRAYSCALE, 1, true, false}, width, height, scans);
 }
 
 std::vector<uint8_t> ReadBinaryFile(const std::string& path) {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -28,12 +27,14 @@ struct TerminationWatcher::State {
   std::atomic<bool> stopping{false};
   std::thread thread;
 
+  // Waits without a timeout, so that an idle program never wakes for it. The destructor ends the
+  // wait with one of the signals, sent to this thread alone; `stopping` tells it from a request,
+  // which then comes too late to matter: the program is ending on its own.
   void Watch() {
     const sigset_t signals = TerminationSignals();
-    // A short wait, so that the watcher notices when the program ends on its own.
-    const timespec tick{0, 200'000'000};
-    while (!stopping) {
-      const int signal = ::sigtimedwait(&signals, nullptr, &tick);
+    while (true) {
+      const int signal = ::sigwaitinfo(&signals, nullptr);
+      if (stopping) return;
       if (signal > 0) Deliver(signal);
     }
   }
@@ -58,6 +59,8 @@ TerminationWatcher::TerminationWatcher() : state_(std::make_unique<State>()) {
 
 TerminationWatcher::~TerminationWatcher() {
   state_->stopping = true;
+  // Blocked in every thread, so it stays pending for the watcher even before it waits again.
+  ::pthread_kill(state_->thread.native_handle(), SIGHUP);
   state_->thread.join();
 }
 
