@@ -37,6 +37,8 @@ class RigctldPttLine : public PttLine {
   bool Open(std::string& why) override;
   bool Set(bool keyed, std::string& why) override;
   void Close() override { connection_.Close(); }
+  // The daemon's answer is never awaited: the process is going.
+  FatalDrop DropOnDeath() const override { return connection_.SendOnDeath("T 0\n"); }
 
   // Hamlib's words for the error number of an "RPRT -N" answer.
   static std::string ErrorText(int code);
