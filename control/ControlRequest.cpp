@@ -1,9 +1,9 @@
 #include "control/ControlRequest.h"
 
-#include <charconv>
 #include <vector>
 
 #include "control/ControlUsageError.h"
+#include "core/Seconds.h"
 
 namespace {
 
@@ -25,32 +25,10 @@ int ParseSlot(std::string_view word) {
   return word[0] - '1';
 }
 
-// Whole milliseconds from "3", "2.5" or "0.25"; no sign, no exponent, no blanks.
 int ParseGap(std::string_view text) {
-  const std::string_view kWrongGap = "the gap is a number of seconds, at most 3600";
-  const size_t point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction =
-      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  const auto digitsOnly = [](std::string_view digits) {
-    return digits.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (whole.empty() || whole.size() > 4 || !digitsOnly(whole) || !digitsOnly(fraction) ||
-      (point != std::string_view::npos && fraction.empty())) {
-    throw ControlUsageError(std::string(kWrongGap));
-  }
-  int seconds = 0;
-  std::from_chars(whole.data(), whole.data() + whole.size(), seconds);
-  int milliseconds = seconds * 1000;
-  int scale = 100;
-  for (const char digit : fraction.substr(0, 3)) {
-    milliseconds += (digit - '0') * scale;
-    scale /= 10;
-  }
-  if (milliseconds > ControlRequest::kMaxGapMilliseconds) {
-    throw ControlUsageError(std::string(kWrongGap));
-  }
-  return milliseconds;
+  const std::optional<int> gap = SecondsToMilliseconds(text);
+  if (!gap) throw ControlUsageError("the gap is a number of seconds, at most 3600");
+  return *gap;
 }
 
 void ExpectWords(const std::vector<std::string_view>& words, size_t count, const char* sentence) {
@@ -112,20 +90,6 @@ ControlRequest ControlRequest::Parse(std::string_view line) {
       "the requests are play N, play-file PATH, stop, status, repeat N and reload");
 }
 
-namespace {
-
-std::string GapText(int milliseconds) {
-  std::string text = std::to_string(milliseconds / 1000);
-  if (milliseconds % 1000 != 0) {
-    std::string fraction = std::to_string(1000 + milliseconds % 1000).substr(1);
-    while (fraction.back() == '0') fraction.pop_back();
-    text += "." + fraction;
-  }
-  return text;
-}
-
-}  // namespace
-
 std::string ControlRequest::Format() const {
   const std::string message = std::to_string(slot + 1);
   switch (kind) {
@@ -139,7 +103,7 @@ std::string ControlRequest::Format() const {
       return json ? "status json" : "status";
     case Kind::Repeat: {
       std::string line = "repeat " + message;
-      if (gapMilliseconds) line += " gap=" + GapText(*gapMilliseconds);
+      if (gapMilliseconds) line += " gap=" + MillisecondsToSeconds(*gapMilliseconds);
       if (detach) line += " detach";
       return line;
     }

@@ -9,14 +9,12 @@
 //   play-file PATH                  PATH is the rest of the line after one space, byte for byte
 //   stop
 //   status | status json
-//   repeat N [gap=SECONDS] [detach] SECONDS a decimal number, at most kMaxGapSeconds
+//   repeat N [gap=SECONDS] [detach] SECONDS as core/Seconds.h reads them
 //   reload
 // Words are separated by single spaces; nothing else is taken, so that a request means one
 // thing only.
 struct ControlRequest {
   enum class Kind { Play, PlayFile, Stop, Status, Repeat, Reload };
-
-  static constexpr int kMaxGapMilliseconds = 3'600'000;
 
   Kind kind = Kind::Status;
   int slot = 0;  // 0..6, for Play and Repeat

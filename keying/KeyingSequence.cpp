@@ -24,27 +24,41 @@ std::string RegisterName(uint16_t port) {
   return text;
 }
 
+void Tell(const KeyingOutcomeHandler& told, KeyingOutcome outcome) {
+  if (told) told(outcome);
+}
+
 }  // namespace
 
-void KeyingSequence::Run(const std::string& path, const PTT& ptt, uint16_t portAddress) {
+KeyingOutcome KeyingSequence::Run(const std::string& path, const PTT& ptt, uint16_t portAddress,
+                                  const KeyingOutcomeHandler& told) {
   BusyScope busy(line_);
   const bool keyingWanted = ptt.Enabled && portAddress != 0;
   const auto controlRegister = static_cast<uint16_t>(portAddress + kControlRegisterOffset);
-  if (keyingWanted && !KeyUp(controlRegister, ptt.Delay)) return;
+  if (keyingWanted && !KeyUp(controlRegister, ptt.Delay, told)) return KeyingOutcome::NotKeyed;
   const bool played = PlayUnlessStopped(path);
+  // Whatever the player said of a sound it cut off, the operator stopped it.
+  const bool stopped = Stopped();
   // The line drops before a failed playback is reported: the box waits for the operator, and
   // the transmitter must not stay keyed without a message meanwhile.
   try {
     if (keyingWanted) Release(controlRegister);
   } catch (...) {
+    Tell(told, KeyingOutcome::NotReleased);
     if (!played) ReportPlaybackFailure(path);
     throw;
   }
+  const KeyingOutcome outcome = !played   ? KeyingOutcome::NotPlayed
+                                : stopped ? KeyingOutcome::Stopped
+                                          : KeyingOutcome::Played;
+  Tell(told, outcome);
   if (!played) ReportPlaybackFailure(path);
+  return outcome;
 }
 
 // Returns false when the line could not be keyed; the operator has been told.
-bool KeyingSequence::KeyUp(uint16_t controlRegister, int16_t delay) {
+bool KeyingSequence::KeyUp(uint16_t controlRegister, int16_t delay,
+                           const KeyingOutcomeHandler& told) {
   try {
     line_.KeyUp(controlRegister);
     Delay(static_cast<uint32_t>(delay));
@@ -54,6 +68,7 @@ bool KeyingSequence::KeyUp(uint16_t controlRegister, int16_t delay) {
     reasons_.Report(kKeyingTopic, "keying: the PTT line at " + RegisterName(controlRegister) +
                                       " could not be raised (" + error.what() +
                                       "); the message was not played");
+    Tell(told, KeyingOutcome::NotKeyed);
     dialogs_.ShowMessage(MessageKind::Error, kKeyingFailedMessage);
     return false;
   }

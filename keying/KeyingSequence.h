@@ -4,6 +4,7 @@
 
 #include "core/PTT.h"
 #include "keying/KeyedLineGuard.h"
+#include "keying/KeyingOutcome.h"
 #include "platform/clock/Clock.h"
 #include "platform/components/StoppableWait.h"
 #include "platform/diagnostics/OncePerCause.h"
@@ -39,10 +40,12 @@ class KeyingSequence {
         waits_(waits),
         reasons_(reasons) {}
 
-  void Run(const std::string& path, const PTT& ptt, uint16_t portAddress);
+  // The outcome is also told to the handler given, once the line is down and before any box.
+  KeyingOutcome Run(const std::string& path, const PTT& ptt, uint16_t portAddress,
+                    const KeyingOutcomeHandler& told = {});
 
  private:
-  bool KeyUp(uint16_t controlRegister, int16_t delay);
+  bool KeyUp(uint16_t controlRegister, int16_t delay, const KeyingOutcomeHandler& told);
   void Delay(uint32_t milliseconds);
   bool PlayUnlessStopped(const std::string& path);
   bool Play(const std::string& path);

@@ -12,7 +12,7 @@
 // Windows. Either way a connection is a byte stream in both directions, for the program's own
 // user only, and never reachable from the network.
 // Threads: the server side is driven by threads of the caller's own: one blocks in Accept,
-// and each connection's reader blocks in Read. Close (of the listener) and StopReading (of a
+// and each connection's reader blocks in Read. Close (of the listener) and Shutdown (of a
 // connection) may be called from any other thread and make those blocking calls return, so
 // that the threads can be joined.
 
@@ -31,12 +31,16 @@ class ControlConnection {
   // Writes all the bytes, waiting a bounded time for a peer that does not read; raises
   // ControlEndpointError when the peer is gone or does not take them.
   virtual void Write(std::string_view bytes) = 0;
-  // From any thread: a Read blocked now or later returns 0. Writing goes on.
-  virtual void StopReading() noexcept = 0;
+  // After Read has returned 0: blocks until the peer has closed its end for good, not only
+  // half-closed it (at once on a system without half-closes), or until Shutdown.
+  virtual void WaitForPeerToClose() = 0;
+  // From any thread: a Read blocked now or later returns 0, so does WaitForPeerToClose; the
+  // peer sees the end of the stream, and writes fail from then on.
+  virtual void Shutdown() noexcept = 0;
   // The peer runs as the program's own user (the socket's peer credentials, the pipe client's
   // account), checked when the connection was made.
   virtual bool PeerIsThisUser() const = 0;
-  // Who the peer is, for the log: "uid 1000", "pid 42 of user alice".
+  // Who the peer is, for the log: "uid 1000", "user alice".
   virtual std::string PeerName() const = 0;
 };
 

@@ -330,3 +330,55 @@ TEST(KeyedLineGuardTest, ADropFromAnotherThreadDuringAKeyUpIsNotUndone) {
 }
 
 }  // namespace
+
+// A fixture of its own for each case of a table.
+struct KeyingWorld : KeyingFixture {
+  void TestBody() override {}
+};
+
+// Whoever asked for the message hears how it ended as soon as the line is down, before a box
+// waits for the operator.
+TEST_F(KeyingFixture, TheOutcomeIsToldOnceTheLineIsDownAndBeforeAnyBox) {
+  const struct {
+    const char* name;
+    std::function<void(KeyingWorld&)> arrange;
+    KeyingOutcome outcome;
+  } cases[] = {
+      {"played", [](KeyingWorld&) {}, KeyingOutcome::Played},
+      {"not keyed", [](KeyingWorld& f) { f.port.refuses = true; }, KeyingOutcome::NotKeyed},
+      {"not played", [](KeyingWorld& f) { f.player.result = false; }, KeyingOutcome::NotPlayed},
+      {"stopped in the delay",
+       [](KeyingWorld& f) { f.clock.whileSleeping = [&f] { f.waits.stop.request_stop(); }; },
+       KeyingOutcome::Stopped},
+      {"stopped in the sound",
+       [](KeyingWorld& f) { f.player.whilePlaying = [&f] { f.waits.stop.request_stop(); }; },
+       KeyingOutcome::Stopped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyingWorld f;
+    f.port.Set(0x37A, 0xCB);
+    c.arrange(f);
+    std::vector<KeyingOutcome> told;
+    const auto tell = [&](KeyingOutcome outcome) {
+      told.push_back(outcome);
+      EXPECT_EQ(f.port.Get(0x37A) & 4, 0);
+      EXPECT_TRUE(f.dialogs.messages.empty());
+    };
+    EXPECT_EQ(KeyingSequence(f.line, f.player, f.clock, f.dialogs, f.waits, f.reasons)
+                  .Run("/msg/cq.wav", kLpt1Keyed, 0x378, tell),
+              c.outcome);
+    EXPECT_EQ(told, std::vector<KeyingOutcome>{c.outcome});
+  }
+}
+
+TEST_F(KeyingFixture, ALineThatCannotBeDroppedIsToldAsSuch) {
+  port.Set(0x37A, 0xCB);
+  player.whilePlaying = [this] { port.refuses = true; };
+  std::vector<KeyingOutcome> told;
+  EXPECT_THROW(KeyingSequence(line, player, clock, dialogs, waits, reasons)
+                   .Run("/msg/a.wav", kLpt1Keyed, 0x378,
+                        [&](KeyingOutcome outcome) { told.push_back(outcome); }),
+               std::runtime_error);
+  EXPECT_EQ(told, std::vector<KeyingOutcome>{KeyingOutcome::NotReleased});
+}

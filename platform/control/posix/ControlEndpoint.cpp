@@ -27,6 +27,8 @@ namespace {
 constexpr const char* kLockName = "/control.lock";
 // A client that does not read its answers is not waited for longer than this.
 constexpr int kWriteTimeoutSeconds = 2;
+// How soon a wait for a peer to hang up sees a Shutdown of its own.
+constexpr int kHangUpPollMilliseconds = 100;
 
 std::string SystemReason(const std::string& what, int error) {
   return what + ": " + ::strerror(error);
@@ -108,7 +110,21 @@ class SocketConnection : public ControlConnection {
     }
   }
 
-  void StopReading() noexcept override { ::shutdown(fd_.Get(), SHUT_RD); }
+  // A half-closed socket reads as ended but stays open; a closed one hangs up.
+  void WaitForPeerToClose() override {
+    for (;;) {
+      if (shut_) return;
+      pollfd wait{fd_.Get(), 0, 0};
+      const int ready = ::poll(&wait, 1, kHangUpPollMilliseconds);
+      if (ready < 0 && errno != EINTR) return;
+      if (ready > 0 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;
+    }
+  }
+
+  void Shutdown() noexcept override {
+    shut_ = true;
+    ::shutdown(fd_.Get(), SHUT_RDWR);
+  }
 
   bool PeerIsThisUser() const override {
     return peer_.known && peer_.credentials.uid == ::geteuid();
@@ -116,13 +132,13 @@ class SocketConnection : public ControlConnection {
 
   std::string PeerName() const override {
     if (!peer_.known) return "a peer of unknown uid";
-    return "pid " + std::to_string(peer_.credentials.pid) + " of uid " +
-           std::to_string(peer_.credentials.uid);
+    return "uid " + std::to_string(peer_.credentials.uid);
   }
 
  private:
   Descriptor fd_;
   PeerCredentials peer_;
+  std::atomic<bool> shut_{false};
 };
 
 class SocketListener : public ControlListener {

@@ -48,7 +48,7 @@ TEST_F(ControlEndpointTest, TheOwnUsersClientTalksBothWaysInPrivate) {
   const std::unique_ptr<ControlConnection> server = opened.listener->Accept();
   ASSERT_NE(server, nullptr);
   EXPECT_TRUE(server->PeerIsThisUser());
-  EXPECT_NE(server->PeerName().find("uid " + std::to_string(::geteuid())), std::string::npos);
+  EXPECT_EQ(server->PeerName(), "uid " + std::to_string(::geteuid()));
 
   client->Write("status\n");
   EXPECT_EQ(ReadSome(*server), "status\n");
@@ -128,10 +128,14 @@ TEST_F(ControlEndpointTest, AHalfCloseEndsTheReadingButNotTheWriting) {
   server->Write("error usage: x\n");
   char buffer[32];
   EXPECT_EQ(std::string(buffer, ::read(client, buffer, sizeof buffer)), "error usage: x\n");
+  // Half-closed, the peer is still there to read; closed, it has gone.
+  auto gone = std::async(std::launch::async, [&] { server->WaitForPeerToClose(); });
+  EXPECT_EQ(gone.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
   ::close(client);
+  EXPECT_EQ(gone.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
-TEST_F(ControlEndpointTest, StopReadingEndsAReadBlockedOnAnotherThread) {
+TEST_F(ControlEndpointTest, ShutdownEndsAReadBlockedOnAnotherThread) {
   ControlListenResult opened = ListenForControl(Address());
   ASSERT_EQ(opened.outcome, Outcome::Opened) << opened.reason;
   const std::unique_ptr<ControlConnection> client = ConnectToControl(Address());
@@ -140,7 +144,7 @@ TEST_F(ControlEndpointTest, StopReadingEndsAReadBlockedOnAnotherThread) {
   ASSERT_NE(server, nullptr);
   auto read = std::async(std::launch::async, [&] { return ReadSome(*server); });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  server->StopReading();
+  server->Shutdown();
   ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(read.get(), "");
 }
