@@ -31,11 +31,11 @@ int main(int argc, char** argv) {
       SendCommand::Parse(std::vector<std::string>(argv + 1, argv + argc), WorkingFolder());
   const ControlAddress address = ThisUsersControlAddress();
   SendClient client([&address] { return ConnectToControl(address); }, std::cout, std::cerr);
-  termination.SetHandler([&client](int request) { client.Stop(request); });
+  termination.SetHandler([&client](int request) { client.EndRequested(request); });
   int status = 0;
   {
     std::optional<EscapeKeyWatcher> escape;
-    if (command.escapeStops) escape.emplace([&client] { client.Stop(0); });
+    if (command.escapeStops) escape.emplace([&client] { client.EscapePressed(); });
     status = client.Run(command);
   }
   termination.SetHandler(nullptr);

@@ -58,7 +58,7 @@ int SendClient::Exchange(const SendCommand& command) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     // A request to end that came before the request was made: nothing was asked, nothing keyed.
-    if (stopRequested_ && signal_ != 0) return 128 + signal_;
+    if (endRequest_) return 128 + *endRequest_;
     connection_ = connection.get();
     plays_ = command.request.Plays();
   }
@@ -70,17 +70,17 @@ int SendClient::Exchange(const SendCommand& command) {
   ControlAnswer answer;
   const bool gotAnswer = ReadAnswer(answer);
   bool stopSent = false;
-  int signal = 0;
+  std::optional<int> endRequest;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     answered_ = true;
     stopSent = stopSent_;
-    signal = signal_;
+    endRequest = endRequest_;
   }
   // The stop's own answer comes once the line is down.
   ControlAnswer stopAnswer;
   if (gotAnswer && stopSent) ReadAnswer(stopAnswer);
-  if (signal != 0) return 128 + signal;
+  if (endRequest) return 128 + *endRequest;
   if (!gotAnswer) return Refused("Talmona ended the connection without an answer", kFailed);
   return Report(command, answer);
 }
@@ -132,15 +132,19 @@ int SendClient::Refused(const std::string& why, int status) {
   return status;
 }
 
-void SendClient::Stop(int signal) {
+void SendClient::EndRequested(int request) { StopMessage(request); }
+
+void SendClient::EscapePressed() { StopMessage(std::nullopt); }
+
+void SendClient::StopMessage(std::optional<int> endRequest) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (stopRequested_ || done_) return;
   stopRequested_ = true;
-  signal_ = signal;
+  endRequest_ = endRequest;
   if (!connection_ || answered_) return;
   if (!plays_) {
     // Nothing keyed waits on this request: the client ends without its answer.
-    connection_->StopReading();
+    connection_->Shutdown();
     return;
   }
   try {
@@ -148,19 +152,19 @@ void SendClient::Stop(int signal) {
     stopSent_ = true;
   } catch (const ControlEndpointError&) {
     // The keyer is gone or does not read: ending the connection stops the message instead.
-    connection_->StopReading();
+    connection_->Shutdown();
     return;
   }
-  stopWait_ = std::thread([this] { StopReadingAfterTheWait(); });
+  stopWait_ = std::thread([this] { ShutdownAfterTheWait(); });
 }
 
-void SendClient::StopReadingAfterTheWait() {
+void SendClient::ShutdownAfterTheWait() {
   std::unique_lock<std::mutex> lock(mutex_);
   const bool finished = finished_.wait_for(lock, std::chrono::milliseconds(stopWaitMilliseconds_),
                                            [this] { return done_; });
   if (!finished && connection_) {
     err_ << kName << "Talmona did not say within " << stopWaitMilliseconds_
          << " ms that the line is down; ending the connection stops the message\n";
-    connection_->StopReading();
+    connection_->Shutdown();
   }
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -42,16 +43,19 @@ class SendClient {
   SendClient& operator=(const SendClient&) = delete;
 
   int Run(const SendCommand& command);
-  // Any thread. signal is the request to end (SIGTERM, ...), or 0 for an Escape, after which
-  // the exit status is the answer's.
-  void Stop(int signal);
+  // Any thread: a request to end the client (a signal's number; on Windows the console's
+  // event), after which it exits with 128 + request.
+  void EndRequested(int request);
+  // Any thread: an Escape, after which the exit status is the answer's.
+  void EscapePressed();
 
  private:
   int Exchange(const SendCommand& command);
   bool ReadAnswer(ControlAnswer& answer);
   int Report(const SendCommand& command, const ControlAnswer& answer);
   int Refused(const std::string& why, int status);
-  void StopReadingAfterTheWait();
+  void StopMessage(std::optional<int> endRequest);
+  void ShutdownAfterTheWait();
 
   Connector connect_;
   std::ostream& out_;
@@ -64,7 +68,7 @@ class SendClient {
   bool answered_ = false;
   bool stopRequested_ = false;
   bool stopSent_ = false;
-  int signal_ = 0;
+  std::optional<int> endRequest_;
   std::condition_variable finished_;
   bool done_ = false;
   std::thread stopWait_;

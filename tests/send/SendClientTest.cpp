@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -89,7 +89,8 @@ class ScriptedConnection : public ControlConnection {
   explicit ScriptedConnection(ScriptedKeyer& keyer) : keyer_(keyer) {}
   size_t Read(char* buffer, size_t size) override { return keyer_.Read(buffer, size); }
   void Write(std::string_view bytes) override { keyer_.Write(bytes); }
-  void StopReading() noexcept override { keyer_.StopReading(); }
+  void WaitForPeerToClose() override {}
+  void Shutdown() noexcept override { keyer_.StopReading(); }
   bool PeerIsThisUser() const override { return true; }
   std::string PeerName() const override { return "the test"; }
 
@@ -204,7 +205,7 @@ TEST_F(SendClientTest, SignalStopsItsMessageOnTheSameConnectionAndWaitsForTheDro
   keyer.onLine = AnswerStopAsTheKeyerDoes;
   std::thread signaller([this] {
     ASSERT_TRUE(keyer.WaitForLines(1));
-    client.Stop(SIGTERM);
+    client.EndRequested(SIGTERM);
   });
   const ClientRun run = RunCommand({"play", "4"});
   signaller.join();
@@ -216,7 +217,7 @@ TEST_F(SendClientTest, EscapeStopsItsMessageAndExitsAsStopped) {
   keyer.onLine = AnswerStopAsTheKeyerDoes;
   std::thread escape([this] {
     ASSERT_TRUE(keyer.WaitForLines(1));
-    client.Stop(0);
+    client.EscapePressed();
   });
   const ClientRun run = RunCommand({"play-file", "/cq.wav"});
   escape.join();
@@ -227,7 +228,7 @@ TEST_F(SendClientTest, EscapeStopsItsMessageAndExitsAsStopped) {
 TEST_F(SendClientTest, KeyerThatNeverSaysTheLineIsDownIsLeftAfterTheWait) {
   std::thread signaller([this] {
     ASSERT_TRUE(keyer.WaitForLines(1));
-    client.Stop(SIGINT);
+    client.EndRequested(SIGINT);
   });
   const ClientRun run = RunCommand({"repeat", "1"});
   signaller.join();
@@ -238,18 +239,18 @@ TEST_F(SendClientTest, KeyerThatNeverSaysTheLineIsDownIsLeftAfterTheWait) {
 TEST_F(SendClientTest, SignalToARequestThatKeysNothingSendsNoStop) {
   std::thread signaller([this] {
     ASSERT_TRUE(keyer.WaitForLines(1));
-    client.Stop(SIGHUP);
+    client.EndRequested(SIGTERM);
   });
   const ClientRun run = RunCommand({"status"});
   signaller.join();
-  EXPECT_EQ(run.status, 128 + SIGHUP);
+  EXPECT_EQ(run.status, 128 + SIGTERM);
   EXPECT_EQ(keyer.Lines(), (std::vector<std::string>{"status"}));
 }
 
 TEST_F(SendClientTest, SignalAfterTheAnswerStopsNoOneElsesMessage) {
   keyer.onLine = [](ScriptedKeyer& k, const std::string&) { k.Answer("ok played\n"); };
   EXPECT_EQ(RunCommand({"play", "1"}).status, SendClient::kDone);
-  client.Stop(SIGTERM);
+  client.EndRequested(SIGTERM);
   EXPECT_EQ(keyer.Lines(), (std::vector<std::string>{"play 1"}));
 }
 
@@ -257,7 +258,7 @@ TEST_F(SendClientTest, StopThatCannotBeWrittenEndsTheConnectionAtOnce) {
   std::thread signaller([this] {
     ASSERT_TRUE(keyer.WaitForLines(1));
     keyer.RefuseWrites();
-    client.Stop(SIGTERM);
+    client.EndRequested(SIGTERM);
   });
   const ClientRun run = RunCommand({"play", "1"});
   signaller.join();

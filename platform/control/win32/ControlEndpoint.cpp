@@ -191,8 +191,9 @@ bool PeerIsGone(DWORD error) {
 
 class PipeConnection : public ControlConnection {
  public:
-  PipeConnection(HANDLE pipe, std::vector<BYTE> peerSid, DWORD peerProcess)
+  PipeConnection(HANDLE pipe, bool serverEnd, std::vector<BYTE> peerSid, DWORD peerProcess)
       : pipe_(pipe),
+        serverEnd_(serverEnd),
         readDone_(NewEvent(true)),
         writeDone_(NewEvent(true)),
         stopReading_(NewEvent(true)),
@@ -201,7 +202,7 @@ class PipeConnection : public ControlConnection {
 
   // Closed, not disconnected: the peer still reads what was written before it gets the end.
   size_t Read(char* buffer, size_t size) override {
-    if (::WaitForSingleObject(stopReading_.Get(), 0) == WAIT_OBJECT_0) return 0;
+    if (shut_) return 0;
     OVERLAPPED overlapped{};
     overlapped.hEvent = readDone_.Get();
     ::ResetEvent(readDone_.Get());
@@ -221,6 +222,7 @@ class PipeConnection : public ControlConnection {
 
   void Write(std::string_view bytes) override {
     std::lock_guard<std::mutex> lock(writing_);
+    if (shut_) throw ControlEndpointError("control pipe: writing after the connection was shut");
     while (!bytes.empty()) {
       OVERLAPPED overlapped{};
       overlapped.hEvent = writeDone_.Get();
@@ -244,16 +246,30 @@ class PipeConnection : public ControlConnection {
     }
   }
 
-  void StopReading() noexcept override { ::SetEvent(stopReading_.Get()); }
+  // A pipe has no half-close: a Read that returned 0 has seen the peer close its end.
+  void WaitForPeerToClose() override {}
+
+  // The server's end is disconnected, which the client reads as the end of the stream; a
+  // client's own end cannot be, short of closing it: its reads end, and its writes fail.
+  void Shutdown() noexcept override {
+    shut_ = true;
+    ::SetEvent(stopReading_.Get());
+    if (serverEnd_) {
+      ::CancelIoEx(pipe_.Get(), nullptr);
+      ::DisconnectNamedPipe(pipe_.Get());
+    }
+  }
 
   bool PeerIsThisUser() const override { return IsThisUser(peerSid_); }
 
   std::string PeerName() const override {
-    return "pid " + std::to_string(peerProcess_) + " of " + SidText(peerSid_);
+    return SidText(peerSid_) + " (pid " + std::to_string(peerProcess_) + ")";
   }
 
  private:
   Handle pipe_;
+  const bool serverEnd_;
+  std::atomic<bool> shut_{false};
   Handle readDone_;
   Handle writeDone_;
   Handle stopReading_;
@@ -361,7 +377,7 @@ class PipeListener : public ControlListener {
     instance_.Reset(MakeInstance(name_, false, access_));
     DWORD process = 0;
     std::vector<BYTE> sid = ClientSid(pipe, process);
-    return std::make_unique<PipeConnection>(pipe, std::move(sid), process);
+    return std::make_unique<PipeConnection>(pipe, true, std::move(sid), process);
   }
 
   std::wstring name_;
@@ -459,5 +475,5 @@ std::unique_ptr<ControlConnection> ConnectToControl(const ControlAddress& addres
   }
   DWORD server = 0;
   ::GetNamedPipeServerProcessId(pipe.Get(), &server);
-  return std::make_unique<PipeConnection>(pipe.Release(), owner, server);
+  return std::make_unique<PipeConnection>(pipe.Release(), false, owner, server);
 }

@@ -130,7 +130,7 @@ TEST(ControlPipe, AClosedClientIsReadToItsEndAndTheAnswerBeforeACloseArrives) {
   EXPECT_EQ(ReadSome(*client), "");
 }
 
-TEST(ControlPipe, StopReadingEndsAReadBlockedOnAnotherThreadAndWritingGoesOn) {
+TEST(ControlPipe, ShutdownEndsAReadBlockedOnAnotherThread) {
   const ControlAddress address = TestAddress();
   ControlListenResult opened = ListenForControl(address);
   ASSERT_EQ(opened.outcome, Outcome::Opened) << opened.reason;
@@ -143,9 +143,29 @@ TEST(ControlPipe, StopReadingEndsAReadBlockedOnAnotherThreadAndWritingGoesOn) {
   // A write beside the blocked read: the client's "stop" while it waits for its answer.
   client->Write("stop\n");
   EXPECT_EQ(ReadSome(*server), "stop\n");
-  client->StopReading();
+  client->Shutdown();
   ASSERT_EQ(read.wait_for(10s), std::future_status::ready);
   EXPECT_EQ(read.get(), "");
+  EXPECT_THROW(client->Write("stop\n"), ControlEndpointError);
+}
+
+TEST(ControlPipe, AServersShutdownIsTheEndOfTheStreamForItsClient) {
+  const ControlAddress address = TestAddress();
+  ControlListenResult opened = ListenForControl(address);
+  ASSERT_EQ(opened.outcome, Outcome::Opened) << opened.reason;
+  const auto client = ConnectToControl(address);
+  ASSERT_NE(client, nullptr);
+  const auto server = opened.listener->Accept();
+  ASSERT_NE(server, nullptr);
+  auto read = std::async(std::launch::async, [&] { return ReadSome(*client); });
+  auto serverRead = std::async(std::launch::async, [&] { return ReadSome(*server); });
+  std::this_thread::sleep_for(20ms);
+  server->Shutdown();
+  ASSERT_EQ(serverRead.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(serverRead.get(), "");
+  ASSERT_EQ(read.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(read.get(), "");
+  server->WaitForPeerToClose();
 }
 
 // talmona-send.exe as a logger runs it, against a keyer's pipe that this test serves.
