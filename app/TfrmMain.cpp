@@ -5,6 +5,7 @@
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TBusyWait.h"
 #include "portio/PortIONames.h"
+#include "settings/KeyerSettingsStore.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -95,6 +96,7 @@ void TfrmMain::ActivatePortDriver() {
 }
 
 void TfrmMain::FormKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
+  OperatorActed();
   if (Shift == TShiftState{ShiftKey::Shift} || Shift == TShiftState{ShiftKey::Alt} ||
       Shift == TShiftState{ShiftKey::Ctrl}) {
     return;
@@ -105,16 +107,79 @@ void TfrmMain::FormKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
 }
 
 void TfrmMain::MessageButtonClick(TObject* Sender) {
+  if (!clickFromOutside_) OperatorActed();
+  const KeyingOutcomeHandler told = std::exchange(outsideTold_, nullptr);
   for (int slot = 0; slot < kMessageSlotCount; ++slot) {
     if (MsgButtons[slot] != Sender) continue;
-    // The window takes no input while the message plays but Escape, which stops it.
-    TBusyWait::Run([&](StoppableWait& waits) {
-      KeyingSequence(line_, services_.sound, services_.clock, Application->Dialogs(), waits,
-                     reasons_)
-          .Run(FilePaths[slot], PTTSetup, PortAddress);
-    });
+    RunKeying(FilePaths[slot], slot, told);
     return;
   }
+}
+
+void TfrmMain::RunKeying(const std::string& path, int slot, const KeyingOutcomeHandler& told) {
+  // A copy: the sound is played from it on another thread while the window handles events.
+  const std::string file = path;
+  {
+    std::lock_guard lock(shared_);
+    onTheAir_ = {.onAir = true, .keyed = false, .slot = slot, .file = file};
+  }
+  struct OffTheAir {
+    TfrmMain& main;
+    ~OffTheAir() {
+      std::lock_guard lock(main.shared_);
+      main.onTheAir_ = {};
+    }
+  } offTheAir{*this};
+  // The window takes no input while the message plays but Escape, which stops it.
+  TBusyWait::Run([&](StoppableWait& waits) {
+    KeyingSequence(line_, services_.sound, services_.clock, Application->Dialogs(), waits, reasons_)
+        .Run(file, PTTSetup, PortAddress, told);
+  });
+}
+
+void TfrmMain::OperatorActed() {
+  if (operatorInput_) operatorInput_();
+}
+
+void TfrmMain::PlayFromOutside(int slot, KeyingOutcomeHandler told) {
+  if (slot < 0 || slot >= kMessageSlotCount) return;
+  outsideTold_ = std::move(told);
+  clickFromOutside_ = true;
+  try {
+    MsgButtons[slot]->Click();
+  } catch (...) {
+    clickFromOutside_ = false;
+    if (const KeyingOutcomeHandler left = std::exchange(outsideTold_, nullptr)) {
+      left(KeyingOutcome::NotPlayed);
+    }
+    throw;
+  }
+  clickFromOutside_ = false;
+  // A button that took no click (none of the forms' own do that) played nothing.
+  if (const KeyingOutcomeHandler left = std::exchange(outsideTold_, nullptr)) {
+    left(KeyingOutcome::NotPlayed);
+  }
+}
+
+void TfrmMain::PlayFileFromOutside(const std::string& path, KeyingOutcomeHandler told) {
+  RunKeying(path, -1, told);
+}
+
+TfrmMain::OnTheAir TfrmMain::NowOnTheAir() const {
+  std::lock_guard lock(shared_);
+  OnTheAir now = onTheAir_;
+  now.keyed = now.onAir && line_.Keyed();
+  return now;
+}
+
+std::string TfrmMain::PortText() const {
+  std::lock_guard lock(shared_);
+  return portText_;
+}
+
+std::string TfrmMain::RouteText() const {
+  std::lock_guard lock(shared_);
+  return routeText_;
 }
 
 void TfrmMain::SetMenuWindows(TForm& configure, TForm& about) {
@@ -123,16 +188,72 @@ void TfrmMain::SetMenuWindows(TForm& configure, TForm& about) {
 }
 
 void TfrmMain::ConfigureClick(TObject*) {
+  OperatorActed();
   if (configureWindow_ != nullptr) configureWindow_->Show();
 }
 
 void TfrmMain::About1Click(TObject*) {
+  OperatorActed();
   if (aboutWindow_ != nullptr) aboutWindow_->Show();
 }
 
 void TfrmMain::LoadSettings() {
   Store().LoadSettings(*this);
+  LoadKeyerSettings();
   OpenPttPort();
+  if (describeRoute_) DescribeRoute();
+}
+
+std::string TfrmMain::ReloadFromOutside() {
+  std::string failure;
+  try {
+    Store().ReadSettings(*this);
+  } catch (const SettingsLoadError& error) {
+    failure = error.what();
+    services_.log.Report(failure);
+    Application->Dialogs().ShowMessage(MessageKind::Error, SettingsStore::kLoadFailedMessage);
+  }
+  LoadKeyerSettings();
+  OpenPttPort();
+  if (describeRoute_) DescribeRoute();
+  return failure;
+}
+
+// keyer.ini's complaints are said once while they stay the same, however often it is read.
+void TfrmMain::LoadKeyerSettings() {
+  KeyerSettingsStore::Complaints complaints;
+  keyer_ = KeyerSettingsStore(services_.files, services_.settingsFolder).Load(complaints);
+  repeatGap_ = keyer_.RepeatGapMilliseconds();
+  std::string said;
+  for (const std::string& complaint : complaints) said += (said.empty() ? "" : "; ") + complaint;
+  if (said.empty()) {
+    reasons_.Clear(KeyerSettingsStore::kFileName);
+  } else {
+    reasons_.Report(KeyerSettingsStore::kFileName, said);
+  }
+}
+
+void TfrmMain::KeepRouteDescribed() {
+  describeRoute_ = true;
+  DescribeRoute();
+}
+
+void TfrmMain::DescribeRoute() {
+  std::string route = "none";
+  if (PTTSetup.Enabled && PortAddress != 0) {
+    route = "the port library is not active";
+    if (PortIO->IsActive()) {
+      try {
+        const std::optional<PortRouteInfo> info = PortIO->DescribePort(PortAddress);
+        route = info ? info->text : "the port library cannot say";
+      } catch (const std::exception& error) {
+        route = error.what();
+      }
+    }
+  }
+  std::lock_guard lock(shared_);
+  portText_ = PTTSetup.PortName;
+  routeText_ = route;
 }
 
 SettingsStore TfrmMain::Store() const {
@@ -166,13 +287,16 @@ void TfrmMain::SetSlotCaption(int slot, std::string_view caption) {
 
 void TfrmMain::SetSlotPath(int slot, std::string_view path) { FilePaths[slot].assign(path); }
 
-void TfrmMain::EndOnRequest(int signal) {
+void TfrmMain::EndOnRequest(int signal, const std::function<void()>& beforeExit) {
   // The GUI thread is inside the playback and would end the loop only after it: the process
   // ends from here, without the windows' destruction, so the port component is deactivated
   // here too, once the line is down: a driver service this run installed or started must not
   // outlive it (later runs would find it there and never remove it).
   if (line_.Busy()) {
-    line_.DropLineAndExit(128 + signal, [this] { PortIO->DeactivateDriver(); });
+    line_.DropLineAndExit(128 + signal, [this, &beforeExit] {
+      if (beforeExit) beforeExit();
+      PortIO->DeactivateDriver();
+    });
   }
   Application->TerminateFromAnyThread();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include "app/MainWindowServices.h"
@@ -9,6 +12,7 @@
 #include "core/MessageSlots.h"
 #include "core/PTT.h"
 #include "keying/KeyedLineGuard.h"
+#include "keying/KeyingOutcome.h"
 #include "keying/PortAccess.h"
 #include "platform/diagnostics/OncePerCause.h"
 #include "platform/forms/TButton.h"
@@ -17,6 +21,7 @@
 #include "platform/forms/TMenuItem.h"
 #include "platform/forms/TPanel.h"
 #include "portio/TPortIO.h"
+#include "settings/KeyerSettings.h"
 #include "settings/SettingsState.h"
 
 // The main window: seven message buttons that play their messages, keying the transmitter
@@ -43,13 +48,44 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess, privat
   void ConfigureClick(TObject* Sender);
   void About1Click(TObject* Sender);
 
-  // Reads "settings.ini" beside the executable into the captions, paths and PTT settings.
+  // Reads "settings.ini" beside the executable into the captions, paths and PTT settings, and
+  // "keyer.ini" beside it.
   void LoadSettings();
+
+  // What other programs ask of the window, each in the operator's input's turn (see
+  // OutsideInput), on the GUI thread. A slot plays exactly as its F-key does, a file of its own
+  // keyed by the window's PTT settings; told hears the outcome once the line is down.
+  void PlayFromOutside(int slot, KeyingOutcomeHandler told);
+  void PlayFileFromOutside(const std::string& path, KeyingOutcomeHandler told);
+  // LoadSettings, with why settings.ini could not be read; empty when it was.
+  std::string ReloadFromOutside();
+  // Told on the GUI thread of every key and click of the operator's in the window.
+  void SetOperatorInputHandler(std::function<void()> handler) {
+    operatorInput_ = std::move(handler);
+  }
+
+  // What is on the air, for any thread.
+  struct OnTheAir {
+    bool onAir = false;
+    bool keyed = false;
+    int slot = -1;  // -1 for a file of its own
+    std::string file{};
+  };
+  OnTheAir NowOnTheAir() const;
+  // The port as the settings name it and how it reaches the radio, for any thread.
+  std::string PortText() const;
+  std::string RouteText() const;
+  // From now on the route is looked up again after every load, for RouteText; on the GUI
+  // thread, since the port library is asked.
+  void KeepRouteDescribed();
+  // keyer.ini's, as last read; for any thread.
+  int RepeatGapMilliseconds() const { return repeatGap_; }
 
   // A request from outside to end the program, on any thread: with a message in progress the
   // line is dropped, the port component deactivated and the process ends at once; otherwise
   // the message loop ends as usual.
-  void EndOnRequest(int signal);
+  // beforeExit runs once the line is down, before a process that was keying ends at once.
+  void EndOnRequest(int signal, const std::function<void()>& beforeExit = {});
 
   // The windows that the menu's Configure and About open; until they are given the two items
   // open nothing.
@@ -59,6 +95,10 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess, privat
 
  private:
   void CreateMessageButtons();
+  void OperatorActed();
+  void RunKeying(const std::string& path, int slot, const KeyingOutcomeHandler& told);
+  void LoadKeyerSettings();
+  void DescribeRoute();
   void ActivatePortDriver();
   void OpenPttPort();
 
@@ -80,4 +120,16 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess, privat
   TForm* configureWindow_ = nullptr;
   TForm* aboutWindow_ = nullptr;
   KeyedLineGuard line_{static_cast<PortAccess&>(*this)};
+
+  std::function<void()> operatorInput_;
+  // Set while a click comes from another program, which is no input of the operator's.
+  bool clickFromOutside_ = false;
+  KeyingOutcomeHandler outsideTold_;
+  KeyerSettings keyer_;
+  std::atomic<int> repeatGap_{KeyerSettings::kDefaultRepeatGapMilliseconds};
+  mutable std::mutex shared_;  // guards what other threads read: the three below
+  OnTheAir onTheAir_;
+  std::string portText_;
+  std::string routeText_;
+  bool describeRoute_ = false;
 };

@@ -126,7 +126,9 @@ void KeyerSettingsStore::Save(const KeyerSettings& settings) const {
       {kInput, settings.input.empty() ? std::nullopt : std::optional(settings.input)},
       {kMonitor, settings.monitor.empty() ? std::nullopt : std::optional(settings.monitor)},
   };
-  for (const auto& [key, value] : values) {
+  for (const auto& [name, value] : values) {
+    // A name of its own: clang takes no structured binding into a lambda.
+    const std::string_view key = name;
     std::optional<size_t> last;
     for (size_t i = 0; i < lines.size(); ++i) {
       if (KeyOf(lines[i]) == key) last = i;

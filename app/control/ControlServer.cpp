@@ -23,6 +23,26 @@ ControlServer::~ControlServer() {
   sessions_.clear();
 }
 
+std::unique_ptr<ControlServer> ControlServer::OpenForThisUser(ControlHost& host, OperatorLog& log) {
+  const ControlAddress address = ThisUsersControlAddress();
+  ControlListenResult opened = ListenForControl(address);
+  switch (opened.outcome) {
+    case ControlListenResult::Outcome::Opened: {
+      auto server = std::make_unique<ControlServer>(host, std::move(opened.listener), log);
+      server->Start();
+      return server;
+    }
+    case ControlListenResult::Outcome::AnotherRuns:
+      log.Report("control endpoint: another Talmona takes the requests at " + address.endpoint +
+                 "; this one takes none");
+      return nullptr;
+    case ControlListenResult::Outcome::Failed:
+      log.Report(opened.reason + "; this Talmona takes no requests from other programs");
+      return nullptr;
+  }
+  return nullptr;
+}
+
 void ControlServer::Start() {
   acceptor_ = std::thread([this] { AcceptClients(); });
 }

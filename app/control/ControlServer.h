@@ -26,6 +26,10 @@ class ControlServer {
   ControlServer& operator=(const ControlServer&) = delete;
 
   void Start();
+
+  // Opens this user's endpoint and starts a server on it. None when another keyer holds the
+  // endpoint or it cannot be opened; the log says which, and why.
+  static std::unique_ptr<ControlServer> OpenForThisUser(ControlHost& host, OperatorLog& log);
   // For a process that ends at once: the endpoint's name goes now.
   void RemoveEndpointNow() noexcept { listener_->RemoveNow(); }
 

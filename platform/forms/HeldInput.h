@@ -2,6 +2,8 @@
 
 #include <memory>
 
+class OutsideAction;
+
 // The input held while the program is busy (see TBusyWait), kept by each GUI backend in the
 // platform's own terms, in the order it came.
 class HeldInput {
@@ -23,4 +25,7 @@ class HeldInput {
   // nothing is held.
   static bool HandOverNext();
   static void Drop();
+  // A request of another program as input (see OutsideInput): held while a message is on the
+  // air, put off while a modal box is shown, run at once otherwise.
+  static void TakeOutside(const std::shared_ptr<OutsideAction>& action);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ class NativeApplication {
   virtual void EndLoop() = 0;
   // From any thread: the GUI thread runs Application->Terminate() once its loop next runs.
   virtual void PostTerminate() = 0;
+  // From any thread: the GUI thread runs call once it next handles events, in nested loops
+  // too; a call still waiting when the backend goes is dropped uncalled.
+  virtual void PostToGuiThread(std::function<void()> call) = 0;
 };
 
 // The backend's application; argc and argv are the program's, which some backends read.

@@ -39,6 +39,10 @@ void TApplication::Terminate() {
 
 void TApplication::TerminateFromAnyThread() { native_->PostTerminate(); }
 
+void TApplication::PostToGuiThread(std::function<void()> call) {
+  native_->PostToGuiThread([this, call = std::move(call)] { Guard(call); });
+}
+
 void TApplication::AdoptForm(TForm& form) {
   forms_.push_back(&form);
   if (form.OnCreate) Guard([&form] { form.OnCreate(&form); });

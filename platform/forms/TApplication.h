@@ -49,6 +49,9 @@ class TApplication : public TComponent {
   bool Terminating() const { return terminating_; }
   // The same from a thread other than the GUI thread: the loop ends once it next runs.
   void TerminateFromAnyThread();
+  // From any thread: the GUI thread runs call once it next handles events (see
+  // NativeApplication); what it raises goes to HandleException.
+  void PostToGuiThread(std::function<void()> call);
 
   // The application-wide handler: shows the error's text; the program goes on.
   void HandleException(const std::exception& error);

@@ -47,6 +47,8 @@ void TBusyWait::HandOverHeldInput() {
   HeldInput::Drop();
 }
 
+bool TBusyWait::Busy() { return innermost != nullptr; }
+
 void TBusyWait::StopInnermost() {
   if (innermost != nullptr) innermost->stop_.request_stop();
 }

@@ -24,6 +24,8 @@ class TBusyWait : public StoppableWait {
 
   // Stops the innermost work that is running, if any: Escape, or the end of the application.
   static void StopInnermost();
+  // Some work is running: the windows take no input but Escape.
+  static bool Busy();
 
   std::stop_token StopToken() const override { return stop_.get_token(); }
   void Wait(const std::function<void(std::stop_token)>& call) override;

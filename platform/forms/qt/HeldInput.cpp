@@ -1,14 +1,17 @@
 #include "platform/forms/HeldInput.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
 #include <deque>
 #include <memory>
 
+#include "platform/forms/OutsideInput.h"
 #include "platform/forms/TBusyWait.h"
 #include "platform/forms/qt/HeldInputFilter.h"
 
@@ -19,10 +22,15 @@
 
 namespace {
 
+// Input of the operator's, or a request of another program's.
 struct HeldEvent {
   QPointer<QObject> receiver;
   std::unique_ptr<QEvent> event;
+  std::shared_ptr<OutsideAction> outside;
 };
+
+// How often a request put off by a modal box looks again whether the box has gone.
+constexpr int kModalRetryMilliseconds = 50;
 
 std::deque<HeldEvent>& Held() {
   static std::deque<HeldEvent> held;
@@ -115,7 +123,7 @@ bool HeldInputFilter::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (!IsInput(*watched, *event)) return false;
-  Held().push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+  Held().push_back({watched, std::unique_ptr<QEvent>(event->clone()), nullptr});
   return true;
 }
 
@@ -125,6 +133,10 @@ bool HeldInput::HandOverNext() {
   while (!Held().empty()) {
     HeldEvent next = std::move(Held().front());
     Held().pop_front();
+    if (next.outside != nullptr) {
+      next.outside->Run();
+      return true;
+    }
     if (next.receiver == nullptr) continue;
     QCoreApplication::sendEvent(next.receiver, next.event.get());
     return true;
@@ -133,3 +145,15 @@ bool HeldInput::HandOverNext() {
 }
 
 void HeldInput::Drop() { Held().clear(); }
+
+// A modal box keeps the operator's keys from the main window; a request that comes meanwhile
+// waits for the box to go rather than act behind it.
+void HeldInput::TakeOutside(const std::shared_ptr<OutsideAction>& action) {
+  if (TBusyWait::Busy()) {
+    Held().push_back({nullptr, nullptr, action});
+  } else if (QApplication::activeModalWidget() != nullptr) {
+    QTimer::singleShot(kModalRetryMilliseconds, qApp, [action] { TakeOutside(action); });
+  } else {
+    action->Run();
+  }
+}

@@ -32,6 +32,10 @@ class QtApplication : public NativeApplication {
   // refuses, and the forms' windows refuse the platform's close to decide for themselves.
   void EndLoop() override { QCoreApplication::exit(0); }
 
+  void PostToGuiThread(std::function<void()> call) override {
+    QMetaObject::invokeMethod(&app_, std::move(call), Qt::QueuedConnection);
+  }
+
   void PostTerminate() override {
     QMetaObject::invokeMethod(
         &app_, [] { Application->Terminate(); }, Qt::QueuedConnection);

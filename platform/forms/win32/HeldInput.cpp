@@ -5,6 +5,7 @@
 #include <deque>
 #include <stdexcept>
 
+#include "platform/forms/OutsideInput.h"
 #include "platform/forms/TBusyWait.h"
 #include "platform/forms/win32/KeyRouter.h"
 
@@ -14,9 +15,11 @@
 
 namespace {
 
+// Input of the operator's, or a request of another program's.
 struct HeldMessage {
   MSG message;
   TShiftState shift;
+  std::shared_ptr<OutsideAction> outside;
 };
 
 std::deque<HeldMessage>& Held() {
@@ -44,7 +47,7 @@ bool HoldIfInput(const MSG& message) {
     TBusyWait::StopInnermost();
     return true;
   }
-  Held().push_back({message, ShiftStateOf(message)});
+  Held().push_back({message, ShiftStateOf(message), nullptr});
   return true;
 }
 
@@ -96,8 +99,20 @@ bool HeldInput::HandOverNext() {
   if (Held().empty()) return false;
   const HeldMessage next = Held().front();
   Held().pop_front();
-  HandleQueuedMessage(next.message, next.shift);
+  if (next.outside != nullptr) {
+    next.outside->Run();
+  } else {
+    HandleQueuedMessage(next.message, next.shift);
+  }
   return true;
 }
 
 void HeldInput::Drop() { Held().clear(); }
+
+void HeldInput::TakeOutside(const std::shared_ptr<OutsideAction>& action) {
+  if (TBusyWait::Busy()) {
+    Held().push_back({MSG{}, TShiftState{}, action});
+  } else {
+    action->Run();
+  }
+}

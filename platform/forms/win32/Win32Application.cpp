@@ -38,6 +38,10 @@ class Win32Application : public NativeApplication {
 
   void PostTerminate() override { ApplicationWindow::PostTerminate(); }
 
+  void PostToGuiThread(std::function<void()> call) override {
+    ApplicationWindow::PostCall(std::move(call));
+  }
+
  private:
   // Made once the common controls are loaded. The application object destroys its forms before
   // this, so their windows go before the window that parked their controls.

@@ -1,6 +1,7 @@
 #include "platform/forms/win32/WindowClasses.h"
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,8 @@ namespace {
 constexpr wchar_t kApplicationClass[] = L"TalmonaApplication";
 // Posted, never sent: the one message that another thread may give the GUI thread.
 constexpr UINT kTerminateMessage = WM_APP + 1;
+// Posted from any thread, with the call it owns from then on.
+constexpr UINT kCallMessage = WM_APP + 2;
 
 // Read by PostTerminate on any thread.
 std::atomic<HWND> applicationWindow{nullptr};
@@ -69,6 +72,12 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 // Edit boxes tell the parent they were made under, not the one they sit on now: what reaches the
 // application window from a control goes to that control all the same.
 LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kCallMessage) {
+    const std::unique_ptr<std::function<void()>> call(
+        reinterpret_cast<std::function<void()>*>(lParam));
+    (*call)();
+    return 0;
+  }
   if (message == kTerminateMessage) {
     if (Application != nullptr) {
       Application->Terminate();
@@ -128,6 +137,15 @@ HWND ApplicationWindow::Handle() {
     throw std::logic_error("Windows and controls need the application object first.");
   }
   return window;
+}
+
+void ApplicationWindow::PostCall(std::function<void()> call) {
+  const HWND window = applicationWindow;
+  if (window == nullptr) return;
+  auto owned = std::make_unique<std::function<void()>>(std::move(call));
+  if (::PostMessageW(window, kCallMessage, 0, reinterpret_cast<LPARAM>(owned.get()))) {
+    owned.release();
+  }
 }
 
 void ApplicationWindow::PostTerminate() {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 // The window classes of our own: forms, containers that draw their frame (panels), and controls
 // that paint themselves (bevels, images). One window procedure serves them all and hands each
 // message to the control behind the window.
@@ -23,6 +25,8 @@ class ApplicationWindow {
   static HWND Handle();
   // Asks the message loop to end; safe from any thread.
   static void PostTerminate();
+  // Has the GUI thread make the call once it next handles messages; safe from any thread.
+  static void PostCall(std::function<void()> call);
 
  private:
   HWND window_;
