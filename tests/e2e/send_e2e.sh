@@ -64,7 +64,8 @@ for signal in TERM INT HUP; do
   dropped_ms=$(( ($(modified_us "$work/ptt.trace") - signalled_us) / 1000 ))
   expected=$((128 + $(kill -l "$signal")))
   [ "$status" -eq "$expected" ] || fail "after SIG$signal the client exited $status, not $expected"
-  echo "SIG$signal to the client: line dropped $dropped_ms ms after the signal, then exit $status"
+  echo "SIG$signal to the client: line dropped about $dropped_ms ms after the signal (file times" \
+    "are coarse, a few ms), then exit $status"
 done
 handed=$(stat -c %s "$work/played.raw")
 sox "$work/long.wav" -t raw "$work/long.raw"
