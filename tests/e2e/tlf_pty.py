@@ -10,6 +10,7 @@ Usage: tlf_pty.py CONTEST_FOLDER TRACE SCREEN_LOG
 """
 import os
 import pty
+import re
 import select
 import socket
 import struct
@@ -118,7 +119,11 @@ try:
     os.write(fd, b"\x1bOQ")
     if not pump(20, writes_at_least(3)):
         fail("F2 in TLF did not key the line")
-    pump(0.5)
+    pump(0.3)
+    # Keys typed while TLF waits for play_vk are TLF's: they reach its call field afterwards.
+    os.write(fd, b"qz")
+    pump(0.2)
+    typed_from = len(screen)
     escaped = time.monotonic()
     os.write(fd, b"\x1b")
     if not pump(10, writes_at_least(4)):
@@ -130,6 +135,9 @@ try:
         fail("play_vk did not end after the Escape")
     print(f"Escape in TLF: line dropped within {int((dropped - escaped) * 1000)} ms "
           "(as this script saw the trace); play_vk ended")
+    if not pump(5, lambda: re.search(b"Q[^Z]*Z", bytes(screen[typed_from:]), re.DOTALL)):
+        fail("the keys typed during the message did not reach TLF's call field")
+    print("keys typed during the message reached TLF afterwards")
 
     # TLF takes keys again: its exit command.
     os.write(fd, b":exit\n")
