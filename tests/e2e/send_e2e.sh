@@ -20,20 +20,7 @@ delay_ms=200
 printf 'filepath0=%s\r\nfilepath1=%s\r\nPTTPort=LPT1\r\nPTTDelay=%s\r\n' \
   "$work/long.wav" "$work/tone.wav" "$delay_ms" > "$work/settings.ini"
 
-# The endpoint in a runtime folder of the test's own.
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-start_private_x_server
-start_private_pulse
-write_alsa_paced_file_device
-start_talmona() {
-  ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
-    QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
-  app_pid=$!
-  wait_for 150 test -S "$XDG_RUNTIME_DIR/talmona/control" ||
-    fail "the program opened no control endpoint"
-}
-start_talmona
+start_talmona_taking_requests
 
 last_write() { control_writes | tail -n 1 | cut -d' ' -f2; }
 writes() { control_writes | wc -l; }

@@ -16,15 +16,7 @@ sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/cq.wav" synth 0.6 sine 440
 sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/long.wav" synth 6 sine 300
 printf 'filepath0=%s\r\nPTTPort=LPT1\r\nPTTDelay=100\r\n' "$work/cq.wav" > "$work/settings.ini"
 
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-start_private_x_server
-start_private_pulse
-write_alsa_paced_file_device
-ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
-  QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
-app_pid=$!
-wait_for 150 test -S "$XDG_RUNTIME_DIR/talmona/control" || fail "the program opened no control endpoint"
+start_talmona_taking_requests
 
 # The contest folder as the README says: SSB mode, the messages' files and play_vk linked in;
 # TLF's keyer port is one that keys nothing (the driver holds it and reads what TLF asks).

@@ -115,6 +115,18 @@ class SendClientTest : public ::testing::Test {
     const int status = client.Run(SendCommand::Parse(arguments, "/"));
     return {status, out.str(), err.str()};
   }
+
+  // Runs the command; once the keyer has its request, another thread calls stop.
+  ClientRun RunStoppedOnceAsked(const std::vector<std::string>& arguments,
+                                const std::function<void()>& stop) {
+    std::thread stopper([&] {
+      ASSERT_TRUE(keyer.WaitForLines(1));
+      stop();
+    });
+    const ClientRun run = RunCommand(arguments);
+    stopper.join();
+    return run;
+  }
 };
 
 struct AnswerCase {
@@ -203,46 +215,29 @@ void AnswerStopAsTheKeyerDoes(ScriptedKeyer& k, const std::string& line) {
 
 TEST_F(SendClientTest, SignalStopsItsMessageOnTheSameConnectionAndWaitsForTheDrop) {
   keyer.onLine = AnswerStopAsTheKeyerDoes;
-  std::thread signaller([this] {
-    ASSERT_TRUE(keyer.WaitForLines(1));
-    client.EndRequested(SIGTERM);
-  });
-  const ClientRun run = RunCommand({"play", "4"});
-  signaller.join();
+  const ClientRun run =
+      RunStoppedOnceAsked({"play", "4"}, [this] { client.EndRequested(SIGTERM); });
   EXPECT_EQ(run.status, 128 + SIGTERM);
   EXPECT_EQ(keyer.Lines(), (std::vector<std::string>{"play 4", "stop"}));
 }
 
 TEST_F(SendClientTest, EscapeStopsItsMessageAndExitsAsStopped) {
   keyer.onLine = AnswerStopAsTheKeyerDoes;
-  std::thread escape([this] {
-    ASSERT_TRUE(keyer.WaitForLines(1));
-    client.EscapePressed();
-  });
-  const ClientRun run = RunCommand({"play-file", "/cq.wav"});
-  escape.join();
+  const ClientRun run =
+      RunStoppedOnceAsked({"play-file", "/cq.wav"}, [this] { client.EscapePressed(); });
   EXPECT_EQ(run.status, SendClient::kFailed);
   EXPECT_NE(run.err.find("stopped: stopped by the client"), std::string::npos);
 }
 
 TEST_F(SendClientTest, KeyerThatNeverSaysTheLineIsDownIsLeftAfterTheWait) {
-  std::thread signaller([this] {
-    ASSERT_TRUE(keyer.WaitForLines(1));
-    client.EndRequested(SIGINT);
-  });
-  const ClientRun run = RunCommand({"repeat", "1"});
-  signaller.join();
+  const ClientRun run =
+      RunStoppedOnceAsked({"repeat", "1"}, [this] { client.EndRequested(SIGINT); });
   EXPECT_EQ(run.status, 128 + SIGINT);
   EXPECT_NE(run.err.find("did not say"), std::string::npos);
 }
 
 TEST_F(SendClientTest, SignalToARequestThatKeysNothingSendsNoStop) {
-  std::thread signaller([this] {
-    ASSERT_TRUE(keyer.WaitForLines(1));
-    client.EndRequested(SIGTERM);
-  });
-  const ClientRun run = RunCommand({"status"});
-  signaller.join();
+  const ClientRun run = RunStoppedOnceAsked({"status"}, [this] { client.EndRequested(SIGTERM); });
   EXPECT_EQ(run.status, 128 + SIGTERM);
   EXPECT_EQ(keyer.Lines(), (std::vector<std::string>{"status"}));
 }
@@ -255,13 +250,10 @@ TEST_F(SendClientTest, SignalAfterTheAnswerStopsNoOneElsesMessage) {
 }
 
 TEST_F(SendClientTest, StopThatCannotBeWrittenEndsTheConnectionAtOnce) {
-  std::thread signaller([this] {
-    ASSERT_TRUE(keyer.WaitForLines(1));
+  const ClientRun run = RunStoppedOnceAsked({"play", "1"}, [this] {
     keyer.RefuseWrites();
     client.EndRequested(SIGTERM);
   });
-  const ClientRun run = RunCommand({"play", "1"});
-  signaller.join();
   EXPECT_EQ(run.status, 128 + SIGTERM);
   EXPECT_EQ(run.err.find("did not say"), std::string::npos) << "it waited for nothing";
 }

@@ -29,14 +29,29 @@ std::string ReadSome(ControlConnection& connection) {
   return std::string(buffer, connection.Read(buffer, sizeof buffer));
 }
 
-TEST(ControlPipe, TheOwnUsersClientTalksBothWays) {
-  const ControlAddress address = TestAddress();
+// A pipe of the test's own with one client connected and taken by the listener.
+struct ConnectedPipe {
+  ControlAddress address = TestAddress();
   ControlListenResult opened = ListenForControl(address);
-  ASSERT_EQ(opened.outcome, Outcome::Opened) << opened.reason;
-  const std::unique_ptr<ControlConnection> client = ConnectToControl(address);
-  ASSERT_NE(client, nullptr);
-  const std::unique_ptr<ControlConnection> server = opened.listener->Accept();
-  ASSERT_NE(server, nullptr);
+  std::unique_ptr<ControlConnection> client;
+  std::unique_ptr<ControlConnection> server;
+
+  ConnectedPipe() {
+    EXPECT_EQ(opened.outcome, Outcome::Opened) << opened.reason;
+    if (!opened.listener) return;
+    client = ConnectToControl(address);
+    EXPECT_NE(client, nullptr);
+    server = opened.listener->Accept();
+    EXPECT_NE(server, nullptr);
+  }
+  bool Connected() const { return client && server; }
+};
+
+TEST(ControlPipe, TheOwnUsersClientTalksBothWays) {
+  ConnectedPipe pipe;
+  ASSERT_TRUE(pipe.Connected());
+  auto& client = pipe.client;
+  auto& server = pipe.server;
   EXPECT_TRUE(server->PeerIsThisUser()) << server->PeerName();
   EXPECT_TRUE(client->PeerIsThisUser()) << client->PeerName();
 
@@ -131,13 +146,10 @@ TEST(ControlPipe, AClosedClientIsReadToItsEndAndTheAnswerBeforeACloseArrives) {
 }
 
 TEST(ControlPipe, ShutdownEndsAReadBlockedOnAnotherThread) {
-  const ControlAddress address = TestAddress();
-  ControlListenResult opened = ListenForControl(address);
-  ASSERT_EQ(opened.outcome, Outcome::Opened) << opened.reason;
-  const auto client = ConnectToControl(address);
-  ASSERT_NE(client, nullptr);
-  const auto server = opened.listener->Accept();
-  ASSERT_NE(server, nullptr);
+  ConnectedPipe pipe;
+  ASSERT_TRUE(pipe.Connected());
+  auto& client = pipe.client;
+  auto& server = pipe.server;
   auto read = std::async(std::launch::async, [&] { return ReadSome(*client); });
   std::this_thread::sleep_for(20ms);
   // A write beside the blocked read: the client's "stop" while it waits for its answer.
@@ -150,13 +162,10 @@ TEST(ControlPipe, ShutdownEndsAReadBlockedOnAnotherThread) {
 }
 
 TEST(ControlPipe, AServersShutdownIsTheEndOfTheStreamForItsClient) {
-  const ControlAddress address = TestAddress();
-  ControlListenResult opened = ListenForControl(address);
-  ASSERT_EQ(opened.outcome, Outcome::Opened) << opened.reason;
-  const auto client = ConnectToControl(address);
-  ASSERT_NE(client, nullptr);
-  const auto server = opened.listener->Accept();
-  ASSERT_NE(server, nullptr);
+  ConnectedPipe pipe;
+  ASSERT_TRUE(pipe.Connected());
+  auto& client = pipe.client;
+  auto& server = pipe.server;
   auto read = std::async(std::launch::async, [&] { return ReadSome(*client); });
   auto serverRead = std::async(std::launch::async, [&] { return ReadSome(*server); });
   std::this_thread::sleep_for(20ms);
