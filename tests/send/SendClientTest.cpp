@@ -138,6 +138,8 @@ struct AnswerCase {
   const char* err;  // a part of what is said on stderr
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class SendClientAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(SendClientAnswers, ExitsAsTheAnswerSays) {

@@ -14,6 +14,8 @@ struct Case {
   bool escapeStops = false;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class SendCommandCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SendCommandCases, ReadsTheRequestTheKeyerTakes) {
