@@ -61,6 +61,7 @@ int SendClient::Exchange(const SendCommand& command) {
     if (endRequest_) return 128 + *endRequest_;
     connection_ = connection.get();
     plays_ = command.request.Plays();
+    detached_ = command.request.detach;
   }
   try {
     connection->Write(command.request.Format() + "\n");
@@ -142,8 +143,9 @@ void SendClient::StopMessage(std::optional<int> endRequest) {
   stopRequested_ = true;
   endRequest_ = endRequest;
   if (!connection_ || answered_) return;
-  if (!plays_) {
-    // Nothing keyed waits on this request: the client ends without its answer.
+  // Nothing keyed waits on this request, or a detached repeat that is to outlive its client:
+  // the client ends without the answer.
+  if (!plays_ || (detached_ && endRequest)) {
     connection_->Shutdown();
     return;
   }

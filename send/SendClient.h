@@ -18,7 +18,7 @@
 // line has dropped at its end. Stop, from another thread (a request to end the client, an
 // Escape on its terminal), stops the message this client asked for as Escape does in the
 // window: it writes "stop" on the same connection and the keyer answers both requests once the
-// line is down. The exit status says how it went:
+// line is down; a detached repeat is left to go on. The exit status says how it went:
 //   0 the request did what it asked (the message was keyed as wanted and played)
 //   1 the message failed or was stopped, or the keyer could not be reached
 //   2 a wrong command line
@@ -65,6 +65,7 @@ class SendClient {
   std::mutex mutex_;
   ControlConnection* connection_ = nullptr;  // while a request waits for its answer
   bool plays_ = false;
+  bool detached_ = false;
   bool answered_ = false;
   bool stopRequested_ = false;
   bool stopSent_ = false;

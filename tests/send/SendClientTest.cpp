@@ -244,6 +244,13 @@ TEST_F(SendClientTest, SignalToARequestThatKeysNothingSendsNoStop) {
   EXPECT_EQ(keyer.Lines(), (std::vector<std::string>{"status"}));
 }
 
+TEST_F(SendClientTest, SignalLeavesADetachedRepeatToGoOn) {
+  const ClientRun run =
+      RunStoppedOnceAsked({"repeat", "1", "--detach"}, [this] { client.EndRequested(SIGTERM); });
+  EXPECT_EQ(run.status, 128 + SIGTERM);
+  EXPECT_EQ(keyer.Lines(), (std::vector<std::string>{"repeat 1 detach"}));
+}
+
 TEST_F(SendClientTest, SignalAfterTheAnswerStopsNoOneElsesMessage) {
   keyer.onLine = [](ScriptedKeyer& k, const std::string&) { k.Answer("ok played\n"); };
   EXPECT_EQ(RunCommand({"play", "1"}).status, SendClient::kDone);
