@@ -18,6 +18,7 @@ class MemoryFileSystem : public FileSystem {
   void Write(Handle file, const char* data, size_t size) override;
   void Sync(Handle) override {}
   void Close(Handle file) override;
+  void CheckWritable(const std::string&) override {}
   void Replace(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) noexcept override { files.erase(path); }
   void CreateFolder(const std::string&) override {}

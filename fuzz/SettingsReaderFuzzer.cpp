@@ -1,7 +1,7 @@
 // settings.ini as the fuzzer makes it. The load must never raise or crash, must leave the state
-// within its ranges, and what a load fills must read back unchanged after a save (or be refused
-// by the save when a value holds a line break the file cannot store); a tool's write-back of
-// the file must key as the file did.
+// within its ranges, and what a load fills must read back unchanged after a save: a value read
+// from a line holds no line break, and a save stores whatever else it holds (a lone CR too); a
+// tool's write-back of the file must key as the file did.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,8 +52,6 @@ void CheckWriteBack(const std::string& bytes, const LoadedSettings& loaded) {
     store.SaveSettings(record);
   } catch (const UnwritableSettings&) {
     return;  // a port the port line cannot hold: refused, nothing written
-  } catch (const UnstorableSettings&) {
-    return;
   }
   const SettingsRecord again = store.ReadRecord();
   Require(again.paths == record.paths && again.captions == record.captions);
@@ -84,11 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckWriteBack(std::string(reinterpret_cast<const char*>(data), size), loaded);
 
   const SettingsRecord record = RecordOf(loaded);
-  try {
-    store.SaveSettings(record);
-  } catch (const UnstorableSettings&) {
-    return 0;  // a lone CR inside a line is read as part of its value, and cannot be stored
-  }
+  store.SaveSettings(record);
   LoadedSettings reread;
   store.LoadSettings(reread);
   Require(dialogs.messages == 0);

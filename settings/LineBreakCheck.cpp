@@ -3,9 +3,7 @@
 #include <string_view>
 
 namespace {
-bool HoldsLineBreak(std::string_view text) {
-  return text.find_first_of("\r\n") != std::string_view::npos;
-}
+bool HoldsLineBreak(std::string_view text) { return text.find('\n') != std::string_view::npos; }
 }  // namespace
 
 std::optional<ValueWithLineBreak> FindValueWithLineBreak(const SettingsRecord& record) {

@@ -177,6 +177,8 @@ void SettingsStore::SaveSettings(const SettingsRecord& record) const {
   if (FindValueWithLineBreak(record)) {
     throw UnstorableSettings("a value holds a line break; " + path_ + " is left as it was");
   }
+  // The replacement would take the place of a file that the operator keeps from being written.
+  fileSystem_.CheckWritable(path_);
   AtomicTextFile file(fileSystem_, path_);
   for (int slot = 0; slot < kMessageSlotCount; ++slot) {
     file.WriteLine(std::string(kFilePathKey) + std::to_string(slot) + "=" + record.paths[slot]);

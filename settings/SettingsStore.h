@@ -70,7 +70,8 @@ class SettingsStore {
 
   // Replaces the file whole with the record's sixteen lines. On failure the old file is left
   // as it was and the error is raised to the caller; nothing is shown. A record with a line
-  // break in a value raises UnstorableSettings before anything is written.
+  // break in a value raises UnstorableSettings, and a file that this user may not write to
+  // (FileSystem::CheckWritable) an IOError, before anything is written.
   void SaveSettings(const SettingsRecord& record) const;
 
  private:

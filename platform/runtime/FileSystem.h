@@ -31,6 +31,12 @@ class FileSystem {
 
   virtual void Close(Handle file) = 0;
 
+  // Raises IOError when the file exists and this user may not write to it: the system refuses
+  // it, or the file has no write permission for anyone, which was set to keep it as it is and
+  // holds for a user whom the system lets past the permissions (root) too. A missing file
+  // passes: writing makes it. A symbolic link stands for the file it leads to, as in Replace.
+  virtual void CheckWritable(const std::string& path) = 0;
+
   // Puts from in the place of to in one step: a reader sees the old file or the new one.
   virtual void Replace(const std::string& from, const std::string& to) = 0;
   virtual void Remove(const std::string& path) noexcept = 0;

@@ -269,6 +269,41 @@ TEST_F(MainWindowTest, InputDuringAMessageWaitsAndRunsInOrderAfterIt) {
   EXPECT_EQ(writesBefore, (std::vector<size_t>{1, 3, 5, 7}));
 }
 
+// The error box of a message takes the keyboard focus and gives it back somewhere else, as the
+// operator's click into the logger does while the message plays; the box is shown with the
+// function key not yet handed on to the window. Each press still asks for one message, the one
+// held meanwhile too.
+struct FocusMove {
+  const char* name;
+  void (*move)(TfrmMain&);
+};
+
+void PrintTo(const FocusMove& m, std::ostream* os) { *os << m.name; }
+
+class MainWindowFocusTest : public MainWindowTest, public testing::WithParamInterface<FocusMove> {};
+
+TEST_P(MainWindowFocusTest, EachKeyAsksForOneMessageWhereverTheFocusGoesMeanwhile) {
+  Start();
+  player.result = false;
+  ShowAndFocus(main->MsgButtons[0]);
+  LaterInput input;
+  input.Key(F(2));
+  player.whilePlaying = [&] {
+    if (player.played.size() == 1) input.Send();
+  };
+  dialogs.whileShowing = [&] { GetParam().move(*main); };
+  Operator::Press(F(1));
+  EXPECT_EQ(player.played, (Strings{"/m/0.wav", "/m/1.wav"}));
+  EXPECT_EQ(dialogs.messages.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, MainWindowFocusTest,
+    testing::Values(FocusMove{"ToTheWindowItself", [](TfrmMain& m) { Operator::FocusForm(m); }},
+                    FocusMove{"ToAnotherButton", [](TfrmMain& m) { m.MsgButtons[6]->SetFocus(); }},
+                    FocusMove{"OutOfTheProgram", [](TfrmMain&) { Operator::FocusNothing(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MainWindowTest, EscapeStopsTheMessageAndDropsTheInputMadeBeforeIt) {
   Start(
       "filepath0=/m/0.wav\r\nfilepath1=/m/1.wav\r\nfilepath2=/m/2.wav\r\nPTTPort=LPT1\r\n"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -512,6 +513,29 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"Replace", FaultyFileSystem::Operation::Replace}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The folder lets the save put a new file in the place of the old one, which would drop the
+// operator's mark, and a hard link or another owner with it.
+TEST_F(ConfigDialogTest, ReadOnlySettingsFileIsAWriteFailureAndStaysAsItWas) {
+  Start();
+  const std::string before = SettingsFile();
+  const std::filesystem::path file = folder.Path() + "settings.ini";
+  using std::filesystem::perms;
+  std::filesystem::permissions(file, perms::owner_read | perms::group_read | perms::others_read);
+  Configure();
+  config->MsgButtons[2]->SetCaption("lost");
+
+  config->btnSave->Click();
+
+  EXPECT_EQ(dialogs.messages, (Messages{{MessageKind::Error, kWriteFailed}}));
+  EXPECT_EQ(SettingsFile(), before);
+  EXPECT_EQ(folder.Listing(), "settings.ini");
+  EXPECT_EQ(std::filesystem::status(file).permissions() & perms::all,
+            perms::owner_read | perms::group_read | perms::others_read);
+  EXPECT_EQ(MainCaptions(), kCaptions);
+  // Writable again, so that the folder can be removed on Windows too.
+  std::filesystem::permissions(file, perms::owner_write, std::filesystem::perm_options::add);
+}
+
 TEST_F(ConfigDialogTest, SettingsFolderThatIsGoneIsAWriteFailure) {
   folder.WriteFile("settings.ini", "");
   StartIn(folder.Path() + "gone/");
@@ -576,18 +600,32 @@ INSTANTIATE_TEST_SUITE_P(
                                     c.PathEdits[6]->SetText("/wav/a.wav\r\nPTTDelay=x");
                                   },
                                   kPathBreak7},
-                    LineBreakCase{"PathWithLoneCr",
-                                  [](TfrmConfig& c, ScriptedDialogs&) {
-                                    c.PathEdits[2]->SetText("/wav/\ra.wav");
-                                  },
-                                  kPathBreak3},
-                    LineBreakCase{"DescriptionWithCr",
+                    LineBreakCase{"DescriptionWithLf",
                                   [](TfrmConfig& c, ScriptedDialogs& d) {
-                                    d.inputAnswers = {std::string("TU\rfilepath0=")};
+                                    d.inputAnswers = {std::string("TU\nfilepath0=")};
                                     c.MsgButtons[4]->Click();
                                   },
                                   kCaptionBreak5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A hand edit may leave a CR that is no line's end; the file reads it as part of the value, and a
+// save writes it back as it is.
+TEST_F(ConfigDialogTest, LoneCrInTheFileIsSavedBackByteForByte) {
+  SlotTexts paths = kPaths;
+  SlotTexts captions = kCaptions;
+  paths[2] = "/m/a\rgn.wav";
+  captions[5] = "QRX\r";
+  const std::string edited = SettingsText(paths, captions, "LPT1", "120");
+  Start(edited);
+  Configure();
+
+  config->btnSave->Click();
+
+  EXPECT_EQ(dialogs.messages, Messages{});
+  EXPECT_EQ(SettingsFile(), edited);
+  EXPECT_EQ(main->FilePaths, paths);
+  EXPECT_EQ(MainCaptions(), captions);
+}
 
 // --- Showing and hiding -------------------------------------------------------------------------
 

@@ -22,14 +22,7 @@ write_alsa_file_device
 
 start_private_x_server
 
-ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
-  QT_QPA_PLATFORM=xcb "$work/talmona" 2> "$work/talmona.log" &
-app_pid=$!
-
-find_window() { window=$(xdotool search --onlyvisible --name "$(exactly "$app_title")" 2>/dev/null | head -n 1); [ -n "$window" ]; }
-wait_for 150 find_window || fail "the main window did not appear"
-# No window manager: give the window the keyboard focus directly.
-xdotool windowfocus --sync "$window"
+start_traced_program
 
 # F1: key up, delay, playback, release.
 xdotool key F1
@@ -88,10 +81,7 @@ app_pid=""
 echo "SIGTERM while keyed: line dropped, exit status $status"
 
 # A request to end while idle, with the About box open: the program ends normally.
-ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
-  QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
-app_pid=$!
-wait_for 150 find_window || fail "the main window did not appear again"
+start_traced_program "the main window did not appear again"
 xdotool mousemove 482 $((230 + menu_bar_height / 2)) click 1
 wait_for 50 find_titled "$(exactly "About $app_title")" || fail "About did not open its window"
 kill -TERM "$app_pid"
@@ -112,11 +102,7 @@ stop_delay_ms=200
 printf 'filepath0=%s\r\nfilepath1=%s\r\nfilepath2=%s\r\nPTTPort=LPT1\r\nPTTDelay=%s\r\n' \
   "$work/long.wav" "$work/tone.wav" "$work/other.wav" "$stop_delay_ms" > "$work/settings.ini"
 rm -f "$work/ptt.trace" "$work/played.raw"
-ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
-  QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
-app_pid=$!
-wait_for 150 find_window || fail "the main window did not appear for the Escape run"
-xdotool windowfocus --sync "$window"
+start_traced_program "the main window did not appear for the Escape run"
 # Tens of milliseconds, with room for a loaded machine: the sound alone would take seconds.
 stop_long_message_with_escape
 cmp -s -n "$handed" "$work/long.raw" "$work/played.raw" ||

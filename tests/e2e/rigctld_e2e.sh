@@ -25,7 +25,6 @@ start_ptt_watch
 start_private_x_server
 ALSA_CONFIG_PATH="$work/asound.conf" QT_QPA_PLATFORM=xcb "$work/talmona" 2> "$work/talmona.log" &
 app_pid=$!
-find_window() { window=$(xdotool search --onlyvisible --name "$(exactly "$app_title")" 2>/dev/null | head -n 1); [ -n "$window" ]; }
 wait_for 150 find_window || fail "the main window did not appear"
 xdotool windowfocus --sync "$window"
 wait_for 20 grep -q "reached through rigctld 127.0.0.1:$rigctld_port" "$work/talmona.log" ||

@@ -3,6 +3,7 @@
 // backend's Operator.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -155,6 +156,32 @@ TEST_F(FormsContractTest, KeysGoToTheFocusedControlOrElseToTheForm) {
   Operator::Press(VirtualKey::F1);
   EXPECT_EQ(seen, (Strings{"button 120", "form 120", "form 112", "button 112"}));
   EXPECT_TRUE(clicks.empty());
+}
+
+// A handler that waits lets the focus move before the key it handles is over, as a message on
+// the air and its box do: the key still reaches the forms once, where it was pressed.
+TEST_F(FormsContractTest, AKeyReachesTheFormsOnceWhereverItsHandlerMovesTheFocus) {
+  TButton& button = PlaceButton(*form, "button", 0, 0);
+  TButton& other = PlaceButton(*form, "other", 70, 0);
+  const struct {
+    const char* name;
+    std::function<void()> move;
+  } moves[] = {{"to the form", [&] { Operator::FocusForm(*form); }},
+               {"to another control", [&] { other.SetFocus(); }},
+               {"out of the program", [] { Operator::FocusNothing(); }}};
+  Operator::ShowActive(*form);
+  for (const auto& move : moves) {
+    Strings seen;
+    button.OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) {
+      seen.push_back("button " + std::to_string(key));
+      move.move();
+    };
+    other.OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { seen.push_back("other"); };
+    form->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { seen.push_back("form"); };
+    button.SetFocus();
+    Operator::Press(kF9);
+    EXPECT_EQ(seen, Strings{"button 120"}) << move.name;
+  }
 }
 
 TEST_F(FormsContractTest, AHandlerThatSwallowsTheKeyStopsIt) {

@@ -18,13 +18,14 @@ using Op = FaultyFileSystem::Operation;
 
 // settings.ini as the configuration dialog writes it, slot 0 naming cq.wav in the folder (put
 // in place of @), slot 2 naming nothing; the values a rewrite must keep to the byte include a
-// delay with leading zeros, UTF-8 and blanks at a caption's ends.
+// delay with leading zeros, UTF-8, blanks at a caption's ends and a lone CR, which a hand edit
+// may leave.
 std::string DialogFile(const std::string& folder, const std::string& slot2Path = "") {
   return "filepath0=" + folder +
          "cq.wav\r\nfilepath1=/home/op/r\xc3\xa9ponse.wav\r\nfilepath2=" + slot2Path +
          "\r\nfilepath3=\r\nfilepath4=\r\nfilepath5=\r\nfilepath6=\r\n"
          "btnText0=CQ\r\nbtnText1= 59 TU \r\nbtnText2=AGN?\r\nbtnText3=Msg 4\r\nbtnText4=\r\n"
-         "btnText5=QRX\r\nbtnText6=T\xc3\xa9st\r\nPTTPort=LPT1\r\nPTTDelay=0250\r\n";
+         "btnText5=QR\rX\r\nbtnText6=T\xc3\xa9st\r\nPTTPort=LPT1\r\nPTTDelay=0250\r\n";
 }
 
 Take ShortTake(int16_t level) { return Take{{0, level, static_cast<int16_t>(-level), 7}, 22050}; }
@@ -140,8 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, TakeSaverRefusalTest,
     testing::Values(RefusedCase{"FailsPartWay", "filepath0=/a.wav\r\nPTTDelay=soon\r\n",
                                 "line 2: not a number"},
-                    RefusedCase{"PortItCannotWriteBack", "PTTPort=COM1\r\n", "the port 'COM1'"},
-                    RefusedCase{"ValueWithALineBreak", "btnText0=C\rQ\r\n", "line break"}),
+                    RefusedCase{"PortItCannotWriteBack", "PTTPort=COM1\r\n", "the port 'COM1'"}),
     [](const auto& info) { return info.param.name; });
 
 struct FaultCase {

@@ -151,7 +151,6 @@ TEST(SaveSettingsTest, ValueWithALineBreakRaisesBeforeAnythingIsWritten) {
   const Case cases[] = {
       {"path with LF", [](SettingsRecord& r) { r.paths[3] = "/a.wav\nPTTPort=None"; }},
       {"path with CR LF", [](SettingsRecord& r) { r.paths[0] = "/a.wav\r\nfilepathA="; }},
-      {"path with lone CR", [](SettingsRecord& r) { r.paths[6] = "/a\r.wav"; }},
       {"caption with LF", [](SettingsRecord& r) { r.captions[6] = "CQ\n"; }},
       {"delay with CR LF", [](SettingsRecord& r) { r.delayText = "250\r\nPTTPort=None"; }},
   };
@@ -165,6 +164,20 @@ TEST(SaveSettingsTest, ValueWithALineBreakRaisesBeforeAnythingIsWritten) {
     EXPECT_EQ(f.folder.Listing(), "settings.ini") << c.name;
     EXPECT_EQ(f.fileSystem.openHandles, 0) << c.name;
   }
+}
+
+// The reader takes a CR that is not right before the LF as part of its line, so such a CR is
+// stored as it is, at the end of a value too.
+TEST(SaveSettingsTest, LoneCrInAValueReadsBackByteForByte) {
+  SettingsFixture f;
+  SettingsRecord record = SampleRecord();
+  record.paths[6] = "/a\r.wav";
+  record.captions[0] = "CQ\r";
+  record.captions[1] = "\r";
+  f.store.SaveSettings(record);
+  const SettingsRecord again = f.store.ReadRecord();
+  EXPECT_EQ(again.paths, record.paths);
+  EXPECT_EQ(again.captions, record.captions);
 }
 
 TEST(SaveSettingsFolderTest, MissingFolderRaises) {

@@ -21,6 +21,9 @@ inline constexpr uint16_t kTab = 9;
 void ShowActive(TForm& form);
 // The form's window itself takes the focus, none of its controls.
 void FocusForm(TForm& form);
+// No window of the program keeps the keyboard focus, as when the operator clicks into another
+// program's window.
+void FocusNothing();
 // Presses and releases a key, with the modifiers held, where the keyboard focus is.
 void Press(uint16_t key, TShiftState shift = {});
 // A click with the left mouse button on the control, where a check box or a radio button has

@@ -167,6 +167,70 @@ stop_long_message_with_escape() {
     "device, none after; F2, pressed before it, not played"
 }
 
+# Starts the program copied into $work on the script's X server, playing through $work's ALSA
+# configuration and keying the simulated port that it traces to $work/ptt.trace; its pid in
+# $app_pid. Waits for its main window, in $window, and gives it the keyboard focus, which
+# nothing else does without a window manager.
+start_traced_program() {  # [what-failed]
+  ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
+    QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
+  app_pid=$!
+  wait_for 150 find_window || fail "${1:-the main window did not appear}"
+  xdotool windowfocus --sync "$window"
+}
+find_window() {
+  window=$(xdotool search --onlyvisible --name "$(exactly "$app_title")" 2>/dev/null | head -n 1)
+  [ -n "$window" ]
+}
+
+# Another X client's window, which takes the focus as the operator's logger does: its pid in
+# $other_pid, its window in $other.
+start_other_client() {
+  xmessage -name logger -title Logger -geometry +600+500 'logger' &
+  other_pid=$!
+  wait_for 100 find_titled '^Logger$' || fail "the other client's window did not appear"
+  other=$titled
+}
+
+# One press of an F-key sends its message once wherever the focus goes meanwhile, with slots 0
+# and 2 playing, slot 1's file missing and the program's window focused: F1 and F3 pressed and
+# the focus given to $other while the line is keyed, then F2 with its error box closed with
+# Enter. Each press keys and releases the line once (for at least $1 ms), F2 shows one box. The
+# rest of the arguments give the program's window the focus back.
+check_one_message_a_key() {  # delay-ms refocus-command...
+  local delay_ms=$1 writes
+  shift
+  # A second key-up would come right after the release; the wait gives it time to show.
+  settled_writes() { sleep 1.5; control_writes | wc -l; }
+  xdotool key F1
+  wait_for 150 writes_count 1 || fail "F1 did not key the line"
+  # F3 waits for the message to end, and comes after it with the focus elsewhere.
+  xdotool key F3
+  xdotool windowfocus --sync "$other"
+  wait_for 150 writes_count 4 || fail "F1 and F3 did not key and release the line twice"
+  writes=$(settled_writes)
+  [ "$writes" -eq 4 ] ||
+    fail "F1 and F3, the focus moved away while keyed, made $writes control writes, not 4"
+  check_keyed_around_message 1 "$delay_ms" > /dev/null
+  check_keyed_around_message 3 "$delay_ms" > /dev/null
+  echo "F1 and F3, focus moved to another client while keyed: each keyed and released once"
+
+  "$@"
+  xdotool key F2
+  wait_for 150 find_titled '^Error$' || fail "F2 with a missing file showed no error box"
+  xdotool windowfocus --sync "$titled"
+  xdotool key Return
+  wait_for 50 bash -c "! xdotool search --onlyvisible --name '^Error$' >/dev/null" ||
+    fail "Enter did not close the error box"
+  wait_for 150 writes_count 6 || fail "F2 did not key and release the line"
+  writes=$(settled_writes)
+  [ "$writes" -eq 6 ] ||
+    fail "one F2 whose box was closed with Enter made $((writes - 4)) control writes, not 2"
+  find_titled '^Error$' && fail "one F2 showed a second error box"
+  check_keyed_around_message 5 "$delay_ms" > /dev/null
+  echo "F2, error box closed with Enter: keyed and released once, one box"
+}
+
 # The writes to LPT1's control register in the simulated port's trace, as "microseconds value".
 control_writes() { awk '$2 == "W" && $3 == "0x037A" { print $1, $4 }' "$work/ptt.trace" 2>/dev/null; }
 writes_count() { [ "$(control_writes | wc -l)" -ge "$1" ]; }

@@ -27,3 +27,20 @@ echo "Wine prefix made in $(( $(date +%s) - started )) s" >&2
 
 # The Windows name of a path of this machine: Wine's drive Z: is the root.
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# Installs the program as the main window expects it: the DLL in the system folder (its folder
+# in $system32, for a portio.ini beside it), the driver in DRIVERS, the program in $work/app.
+install_program() {  # talmona.exe PortIO.dll PortIO.SYS
+  system32="$WINEPREFIX/drive_c/windows/system32"
+  cp "$2" "$system32/PortIO.dll"
+  cp "$3" "$system32/drivers/PortIO.SYS"
+  mkdir "$work/app"
+  cp "$1" "$work/app/talmona.exe"
+}
+
+# The client area's place inside a window that Wine frames: borders alike on three sides.
+client_origin() {  # window client-width client-height -> "x y"
+  xdotool getwindowgeometry "$1" | awk -v cw="$2" -v ch="$3" '
+    /Position/ { split($2, p, ",") } /Geometry/ { split($2, g, "x") }
+    END { b = (g[1] - cw) / 2; print p[1] + b, p[2] + g[2] - ch - b }'
+}

@@ -1,6 +1,5 @@
 #include "platform/forms/qt/KeyRouter.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -11,18 +10,23 @@
 
 namespace {
 
-// A key press travels from the focus widget up to its window; only its first stop counts.
-bool IsFirstDelivery(const QWidget* widget) {
-  const QWidget* focus = QApplication::focusWidget();
-  return focus != nullptr ? widget == focus : widget->isWindow();
-}
+// Only the GUI thread sends key presses; a sending made while another one is handled (the nested
+// event loop of a wait or a box) lies inside it.
+const KeyRouter::Sending* innermost = nullptr;
 
 }  // namespace
 
+KeyRouter::Sending::Sending(const QObject* receiver, const QEvent* event)
+    : receiver_(receiver), event_(event), outer_(innermost) {
+  innermost = this;
+}
+
+KeyRouter::Sending::~Sending() { innermost = outer_; }
+
 bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  if (innermost == nullptr || !innermost->IsFirstStop(watched, event)) return false;
   auto* widget = static_cast<QWidget*>(watched);
-  if (!IsFirstDelivery(widget)) return false;
   TControl* control = ControlOfWidget(widget);
   TForm* form = control != nullptr ? control->ParentForm() : nullptr;
   if (form == nullptr) return false;

@@ -8,6 +8,18 @@
 
 namespace {
 
+// Tells the key router where each key press was sent, so that the forms see it once.
+class KeySendingApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QApplication::notify(receiver, event);
+    const KeyRouter::Sending sending(receiver, event);
+    return QApplication::notify(receiver, event);
+  }
+};
+
 class QtApplication : public NativeApplication {
  public:
   QtApplication(int& argc, char** argv) : app_(argc, argv) {
@@ -42,7 +54,7 @@ class QtApplication : public NativeApplication {
   }
 
  private:
-  QApplication app_;
+  KeySendingApplication app_;
   KeyRouter keys_;
   HeldInputFilter held_;
 };

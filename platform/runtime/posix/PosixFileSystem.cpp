@@ -132,6 +132,23 @@ void PosixFileSystem::Close(Handle file) {
   }
 }
 
+void PosixFileSystem::CheckWritable(const std::string& path) {
+  const std::string target = FollowLinks(path);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    throw IOError("stat", target, errno);
+  }
+  // The system's answer takes access lists, read-only mounts and immutable files into account;
+  // the rename that replaces the file would pass over all of them.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw IOError("check write permission", target, errno);
+  }
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    throw IOError("check write permission", target, EACCES);
+  }
+}
+
 void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   const std::string finalTarget = FollowLinks(to);
   if (::rename(from.c_str(), finalTarget.c_str()) != 0) throw IOError("rename", finalTarget, errno);

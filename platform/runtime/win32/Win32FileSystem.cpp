@@ -94,6 +94,12 @@ void Win32FileSystem::Close(Handle file) {
   if (::_close(file) != 0) throw IOError("close", DescriptorName(file), errno);
 }
 
+// Windows keeps the operator's read-only mark as an attribute, which _access reads.
+void Win32FileSystem::CheckWritable(const std::string& path) {
+  if (::_access(path.c_str(), 2) == 0 || errno == ENOENT) return;
+  throw IOError("check write permission", path, errno);
+}
+
 void Win32FileSystem::Replace(const std::string& from, const std::string& to) {
   // WRITE_THROUGH: the call returns once the move is on the disk, as the folder sync does on
   // POSIX. The move replaces in one step within a volume, and from is always beside to.

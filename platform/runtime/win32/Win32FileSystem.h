@@ -14,6 +14,7 @@ class Win32FileSystem : public FileSystem {
   void Write(Handle file, const char* data, size_t size) override;
   void Sync(Handle file) override;
   void Close(Handle file) override;
+  void CheckWritable(const std::string& path) override;
   void Replace(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) noexcept override;
   void CreateFolder(const std::string& path) override;

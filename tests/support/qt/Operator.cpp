@@ -28,6 +28,10 @@ void ShowActive(TForm& form) {
 
 void FocusForm(TForm& form) { NativeFormOf(form).window->setFocus(); }
 
+void FocusNothing() {
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+}
+
 void Press(uint16_t key, TShiftState shift) {
   QWidget* target = QApplication::focusWidget();
   if (target == nullptr) target = QApplication::activeWindow();

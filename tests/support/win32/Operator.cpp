@@ -57,6 +57,8 @@ void ShowActive(TForm& form) {
 
 void FocusForm(TForm& form) { ::SetFocus(WindowOf(form)); }
 
+void FocusNothing() { ::SetFocus(nullptr); }
+
 // With Alt held, Windows sends a system key, which says so itself (bit 29, the context code).
 void Press(uint16_t key, TShiftState shift) {
   HWND target = ::GetFocus();

@@ -11,12 +11,7 @@ exe=$1 dll=$2 driver=$3
 source "$(dirname "$0")/../private_wine.sh" wine-e2e
 need_app_title
 
-# Installed as the main window expects it: the DLL in the system folder, the driver in DRIVERS.
-system32="$WINEPREFIX/drive_c/windows/system32"
-cp "$dll" "$system32/PortIO.dll"
-cp "$driver" "$system32/drivers/PortIO.SYS"
-mkdir "$work/app"
-cp "$exe" "$work/app/talmona.exe"
+install_program "$exe" "$dll" "$driver"
 
 sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/tone.wav" synth 0.4 sine 440
 sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/other.wav" synth 0.3 sine 880
@@ -37,13 +32,6 @@ wait_for 300 find_titled "$(exactly "$app_title")" || fail "the main window did 
 window=$titled
 find_titled '^Error$' && fail "start-up showed an error box"
 service_exists || fail "start-up did not install the driver service"
-
-# The client area's place inside a window that Wine frames: borders alike on three sides.
-client_origin() {  # window client-width client-height -> "x y"
-  xdotool getwindowgeometry "$1" | awk -v cw="$2" -v ch="$3" '
-    /Position/ { split($2, p, ",") } /Geometry/ { split($2, g, "x") }
-    END { b = (g[1] - cw) / 2; print p[1] + b, p[2] + g[2] - ch - b }'
-}
 
 xdotool windowfocus --sync "$window"
 xdotool key F1

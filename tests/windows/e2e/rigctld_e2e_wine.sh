@@ -11,14 +11,9 @@ source "$(dirname "$0")/../private_wine.sh" wine-rigctld-e2e
 need_app_title
 
 start_rigctld
-# Installed as the main window expects it: the DLL in the system folder with its portio.ini,
-# the driver in DRIVERS.
-system32="$WINEPREFIX/drive_c/windows/system32"
-cp "$dll" "$system32/PortIO.dll"
-cp "$driver" "$system32/drivers/PortIO.SYS"
+install_program "$exe" "$dll" "$driver"
+# LPT1 routed by the portio.ini beside the DLL.
 printf '# the station\r\nLPT1=rigctld:127.0.0.1:%s\r\n' "$rigctld_port" > "$system32/portio.ini"
-mkdir "$work/app"
-cp "$exe" "$work/app/talmona.exe"
 
 sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/tone.wav" synth 0.4 sine 440
 sox "$work/tone.wav" -t raw "$work/expected.raw"
