@@ -132,9 +132,34 @@ void TfrmMain::RunKeying(const std::string& path, int slot, const KeyingOutcomeH
   } offTheAir{*this};
   // The window takes no input while the message plays but Escape, which stops it.
   TBusyWait::Run([&](StoppableWait& waits) {
+    if (!RadioOutputThere(waits, told)) return;
     KeyingSequence(line_, services_.sound, services_.clock, Application->Dialogs(), waits, reasons_)
         .Run(file, PTTSetup, PortAddress, told);
   });
+}
+
+// A radio whose sound output has gone would be keyed with its message on the speakers: the
+// message is refused before the line is raised.
+bool TfrmMain::RadioOutputThere(StoppableWait& waits, const KeyingOutcomeHandler& told) {
+  const std::string sink = keyer_.output;
+  if (sink.empty()) return true;
+  std::string why;
+  try {
+    waits.Wait([&](std::stop_token) { why = services_.sound.WhyRadioOutputIsMissing(sink); });
+  } catch (const std::exception& error) {
+    why = error.what();
+  }
+  if (why.empty()) return true;
+  reasons_.Report(KeyingSequence::kPlaybackTopic, "playback: the radio's sound output \"" + sink +
+                                                      "\" is not there (" + why +
+                                                      "); the message was not keyed");
+  if (told) told(KeyingOutcome::NotPlayed);
+  Application->Dialogs().ShowMessage(MessageKind::Error, RadioOutputMissingMessage(sink));
+  return false;
+}
+
+std::string TfrmMain::RadioOutputMissingMessage(const std::string& sink) {
+  return "The radio's sound output \"" + sink + "\" is not there.";
 }
 
 void TfrmMain::OperatorActed() {
@@ -224,6 +249,7 @@ void TfrmMain::LoadKeyerSettings() {
   KeyerSettingsStore::Complaints complaints;
   keyer_ = KeyerSettingsStore(services_.files, services_.settingsFolder).Load(complaints);
   repeatGap_ = keyer_.RepeatGapMilliseconds();
+  services_.sound.SetRadioOutput(keyer_.output);
   std::string said;
   for (const std::string& complaint : complaints) said += (said.empty() ? "" : "; ") + complaint;
   if (said.empty()) {

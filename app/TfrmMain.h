@@ -14,6 +14,7 @@
 #include "keying/KeyedLineGuard.h"
 #include "keying/KeyingOutcome.h"
 #include "keying/PortAccess.h"
+#include "platform/components/StoppableWait.h"
 #include "platform/diagnostics/OncePerCause.h"
 #include "platform/forms/TButton.h"
 #include "platform/forms/TForm.h"
@@ -78,6 +79,9 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess, privat
   // From now on the route is looked up again after every load, for RouteText; on the GUI
   // thread, since the port library is asked.
   void KeepRouteDescribed();
+  // The box of a message refused because keyer.ini's Output is not there.
+  static std::string RadioOutputMissingMessage(const std::string& sink);
+
   // keyer.ini's, as last read; for any thread.
   int RepeatGapMilliseconds() const { return repeatGap_; }
 
@@ -98,6 +102,7 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess, privat
   void OperatorActed();
   void RunKeying(const std::string& path, int slot, const KeyingOutcomeHandler& told);
   void LoadKeyerSettings();
+  bool RadioOutputThere(StoppableWait& waits, const KeyingOutcomeHandler& told);
   void DescribeRoute();
   void ActivatePortDriver();
   void OpenPttPort();

@@ -101,6 +101,14 @@ void StopOwnMessage(ControlHost& host, std::optional<ControlHost::PlayId> id) {
 
 }  // namespace
 
+void ControlSession::AnswerInTurn(const std::string& usage) {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->items.push_back({0, std::nullopt, ControlAnswer::Usage(usage).Format()});
+  }
+  state_->changed.notify_all();
+}
+
 void ControlSession::ReadRequests() {
   ControlLineBuffer buffer;
   char chunk[1024];
@@ -112,23 +120,13 @@ void ControlSession::ReadRequests() {
       got = 0;
     }
     if (got == 0) {
-      if (buffer.HoldsPartOfALine()) {
-        std::lock_guard lock(state_->mutex);
-        state_->items.push_back(
-            {0, std::nullopt,
-             ControlAnswer::Usage("the request ended before its line did").Format()});
-        state_->changed.notify_all();
-      }
+      if (buffer.HoldsPartOfALine()) AnswerInTurn("the request ended before its line did");
       break;
     }
     buffer.Append(std::string_view(chunk, got));
     while (const std::optional<std::string> line = buffer.NextLine()) TakeLine(*line);
     if (buffer.OverLong()) {
-      std::lock_guard lock(state_->mutex);
-      state_->items.push_back(
-          {0, std::nullopt,
-           ControlAnswer::Usage("a request is at most 4096 bytes with its LF").Format()});
-      state_->changed.notify_all();
+      AnswerInTurn("a request is at most 4096 bytes with its LF");
       break;
     }
   }

@@ -34,6 +34,8 @@ class ControlSession {
 
   void ReadRequests();
   void TakeLine(const std::string& line);
+  // An error answer to what was read, after the answers before it.
+  void AnswerInTurn(const std::string& usage);
   void AnswerRequests();
 
   ControlHost& host_;

@@ -18,6 +18,17 @@ class SoundPlayer {
 
   // Why the last call returned false, for the operator; empty after a call that succeeded.
   virtual std::string LastFailure() const { return {}; }
+
+  // The sound server's sink that feeds the radio. Once one is named, every sound is played on
+  // it and nowhere else: the server may not move the stream to another sink, and a sink that is
+  // gone fails the sound instead of sending it to the speakers. Empty: the default device. A
+  // player without a sound server of that kind takes no such name and plays as before.
+  virtual void SetRadioOutput(const std::string& sink) { (void)sink; }
+  // Empty when the named sink is there now, or the player cannot tell; otherwise why it is not.
+  virtual std::string WhyRadioOutputIsMissing(const std::string& sink) {
+    (void)sink;
+    return {};
+  }
 };
 
 // The player of the machine's default audio device.

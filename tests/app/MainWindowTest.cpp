@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/MainWindowControl.h"
 #include "app/ProgramForms.h"
 #include "platform/forms/TApplication.h"
 #include "platform/runtime/FileSystem.h"
@@ -378,6 +379,54 @@ TEST_F(MainWindowTest, ShutDownDropsALineLeftKeyedAndFreesTheLibrary) {
   owner.reset();  // the windows go, the main window last
   EXPECT_EQ(port.Get(0x37A), 0xCB);
   EXPECT_EQ(system.loadedNow, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Requests of other programs, as the control endpoint hands them to the window.
+TEST_F(MainWindowTest, ARequestDuringAMessageWaitsItsTurnBehindTheKeysPressedBeforeIt) {
+  Start();
+  ShowAndFocus(main->MsgButtons[0]);
+  MainWindowControl control(*main);
+  int operatorInputs = 0;
+  control.SetOperatorInputHandler([&] { ++operatorInputs; });
+  std::vector<KeyingOutcome> told;
+  LaterInput before;
+  before.Key(F(2));
+  LaterInput after;
+  after.Key(F(3));
+  player.whilePlaying = [&] {
+    if (player.played.size() != 1) return;
+    before.Send();
+    control.Play(4, [&](KeyingOutcome outcome) { told.push_back(outcome); });
+    after.Send();
+  };
+  Operator::Press(F(1));
+  EXPECT_EQ(player.played, (Strings{"/m/0.wav", "/m/1.wav", "/m/4.wav", "/m/2.wav"}));
+  EXPECT_EQ(told, std::vector<KeyingOutcome>{KeyingOutcome::Played});
+  // F1, F2 and F3 are the operator's, each told by its key and by its button's click; the
+  // request's click is not.
+  EXPECT_EQ(operatorInputs, 6);
+}
+
+TEST_F(MainWindowTest, EscapeDropsARequestHeldBeforeItAndItsAskerIsTold) {
+  Start();
+  ShowAndFocus(main->MsgButtons[0]);
+  MainWindowControl control(*main);
+  std::vector<KeyingOutcome> told;
+  LaterInput escape;
+  escape.Key(VirtualKey::Escape);
+  player.whilePlaying = [&] {
+    if (player.played.size() != 1) return;
+    control.PlayFile("/elsewhere/cq.wav", [&](KeyingOutcome outcome) { told.push_back(outcome); });
+    escape.Send();
+    player.PlayUntilStopped();
+  };
+  Operator::Press(F(1));
+  EXPECT_EQ(player.played, (Strings{"/m/0.wav"}));
+  EXPECT_EQ(told, std::vector<KeyingOutcome>{KeyingOutcome::Stopped});
 }
 
 }  // namespace

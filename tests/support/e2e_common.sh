@@ -339,3 +339,8 @@ check_radio_keyed_around_message() {  # delay-ms expected-raw
     fail "the radio was unkeyed with $played of $expected_bytes bytes played"
   echo "$((unkeyed_at - keyed_at))"
 }
+
+# The control endpoint at $endpoint, through the control_probe copied into $work: sends the bytes
+# given and prints the answers. answers: it answers a status with "ok idle".
+probe() { "$work/control_probe" "$endpoint" "$@"; }
+answers() { [ "$(probe $'status\n' 2>/dev/null | cut -d' ' -f1-2)" = "ok idle" ]; }

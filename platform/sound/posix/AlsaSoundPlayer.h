@@ -14,6 +14,8 @@ class AlsaSoundPlayer : public SoundPlayer {
     return player_.PlaySync(path, stop);
   }
   std::string LastFailure() const override { return player_.LastFailure(); }
+  void SetRadioOutput(const std::string& sink) override { device_.SetRadioSink(sink); }
+  std::string WhyRadioOutputIsMissing(const std::string& sink) override;
 
  private:
   DefaultAudioDevice device_;

@@ -40,6 +40,10 @@ DefaultPcm ReadDefaultPcm() {
 }  // namespace
 
 std::unique_ptr<AudioOutput> DefaultAudioDevice::Open(const StreamFormat& format) {
+  if (!radioSink_.empty()) {
+    return std::make_unique<PulseStream>(format, radioSink_, PulseStream::KeyerIdentity(),
+                                         PulseStream::Placement::OnThatSinkOnly);
+  }
   const DefaultPcm pcm = ReadDefaultPcm();
   if (pcm.type == "pulse" || pcm.type == "pipewire") {
     try {

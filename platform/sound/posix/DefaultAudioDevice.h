@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/sound/AudioDevice.h"
 #include "platform/sound/posix/AlsaDevice.h"
 
@@ -12,6 +14,11 @@ class DefaultAudioDevice : public AudioDevice {
  public:
   std::unique_ptr<AudioOutput> Open(const StreamFormat& format) override;
 
+  // The sound server's sink that feeds the radio: once named, the stream goes there alone,
+  // never moved and never to ALSA (see SoundPlayer::SetRadioOutput).
+  void SetRadioSink(const std::string& sink) { radioSink_ = sink; }
+
  private:
   AlsaDevice alsa_;
+  std::string radioSink_;
 };

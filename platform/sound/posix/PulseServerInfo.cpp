@@ -35,6 +35,20 @@ PulseServerInfo::ServerNames PulseServerInfo::Names() {
 
 std::string PulseServerInfo::DefaultSink() { return Names().defaultSink; }
 
+bool PulseServerInfo::HasSink(const std::string& name) {
+  bool found = false;
+  pa_operation* operation = pa_context_get_sink_info_by_name(
+      connection_.Context(), name.c_str(),
+      [](pa_context*, const pa_sink_info* info, int, void* data) {
+        if (info != nullptr) *static_cast<bool*>(data) = true;
+      },
+      &found);
+  if (!connection_.Await(operation, kAnswerTime)) {
+    throw SoundError("the sound server does not say whether it has the sink " + name);
+  }
+  return found;
+}
+
 std::vector<InputSource> PulseServerInfo::Sources() {
   const std::string defaultSource = Names().defaultSource;
   std::vector<ListedSource> listed;

@@ -18,6 +18,8 @@ class PulseServerInfo {
   // the server's order.
   std::vector<InputSource> Sources();
   std::string DefaultSink();
+  // The server has a sink of this name now.
+  bool HasSink(const std::string& name);
 
  private:
   struct ServerNames {

@@ -37,9 +37,9 @@ pa_sample_format_t PulseFormat(SampleType type) {
 StreamIdentity PulseStream::KeyerIdentity() { return {kName, kDesktopId}; }
 
 PulseStream::PulseStream(const StreamFormat& format, const std::string& sink,
-                         const StreamIdentity& identity)
+                         const StreamIdentity& identity, Placement placement)
     : connection_(identity), bytesPerFrame_(format.BytesPerFrame()) {
-  OpenStream(format, sink);
+  OpenStream(format, sink, placement);
 }
 
 PulseStream::~PulseStream() {
@@ -67,7 +67,8 @@ void PulseStream::DeleteOnTheServer() {
   }
 }
 
-void PulseStream::OpenStream(const StreamFormat& format, const std::string& sink) {
+void PulseStream::OpenStream(const StreamFormat& format, const std::string& sink,
+                             Placement placement) {
   pa_sample_spec sampleFormat{PulseFormat(format.sampleType), static_cast<uint32_t>(format.rate),
                               static_cast<uint8_t>(std::clamp(format.channels, 0, 255))};
   pa_channel_map map{};
@@ -85,9 +86,11 @@ void PulseStream::OpenStream(const StreamFormat& format, const std::string& sink
   buffer.prebuf = static_cast<uint32_t>(-1);
   buffer.minreq = static_cast<uint32_t>(-1);
   buffer.fragsize = static_cast<uint32_t>(-1);
-  if (pa_stream_connect_playback(stream_.get(), sink.empty() ? nullptr : sink.c_str(), &buffer,
-                                 PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
-    connection_.Fail("cannot open a stream");
+  if (pa_stream_connect_playback(
+          stream_.get(), sink.empty() ? nullptr : sink.c_str(), &buffer,
+          placement == Placement::OnThatSinkOnly ? PA_STREAM_DONT_MOVE : PA_STREAM_NOFLAGS, nullptr,
+          nullptr) < 0) {
+    connection_.Fail("cannot open a stream on " + (sink.empty() ? "the default sink" : sink));
   }
   connection_.AwaitReady(stream_.get(), "stream");
 }

@@ -31,8 +31,13 @@ class PulseStream : public AudioOutput {
   // default one (PULSE_SINK, else the one the operator chose for the stream's name, else the
   // server's). Raises SoundServerUnreachable when there is no server, SoundError for every
   // other failure.
+  // OnThatSinkOnly: the named sink and no other; the server may not move the stream, and one
+  // that is gone fails the opening.
+  enum class Placement { Movable, OnThatSinkOnly };
+
   PulseStream(const StreamFormat& format, const std::string& sink,
-              const StreamIdentity& identity = KeyerIdentity());
+              const StreamIdentity& identity = KeyerIdentity(),
+              Placement placement = Placement::Movable);
   ~PulseStream() override;
   PulseStream(const PulseStream&) = delete;
   PulseStream& operator=(const PulseStream&) = delete;
@@ -42,7 +47,7 @@ class PulseStream : public AudioOutput {
   void Stop() override;
 
  private:
-  void OpenStream(const StreamFormat& format, const std::string& sink);
+  void OpenStream(const StreamFormat& format, const std::string& sink, Placement placement);
   void WaitForRoom();
   void DeleteOnTheServer();
 
