@@ -12,7 +12,7 @@ source "$(dirname "$0")/../support/e2e_common.sh"
 make_work_folder talmona-send-e2e
 need_app_title
 
-cp "$bin/talmona" "$bin/libportio.so" "$bin/talmona-send" "$work/"
+cp "$bin/talmona" "$bin/libportio.so" "$bin/talmona-send" "$bin/play_vk" "$bin/voice_keyer.sh" "$work/"
 send="$work/talmona-send"
 sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/long.wav" synth 6 sine 300
 sox -n -r 8000 -c 1 -b 16 -e signed-integer "$work/tone.wav" synth 0.4 sine 440
@@ -94,6 +94,27 @@ echo "repeat 2 --gap $gap_s: keyed again $gap_ms ms after the line dropped; stat
 
 "$send" status > "$work/status" || fail "status exited $?"
 grep -q '^idle' "$work/status" || fail "status while idle said: $(cat "$work/status")"
+
+# The loggers' scripts: TLF's play_vk stopped as newer TLF stops it (pkill -SIGTERM -n play_vk:
+# the script's pid), and CQRLOG's voice_keyer.sh with its F-key names.
+before=$(writes)
+"$work/play_vk" "$work/long.wav" 2> "$work/err" &
+script=$!
+wait_keyed_after "$before" "play_vk"
+sleep 0.3
+kill -TERM "$script"
+status=0
+wait "$script" || status=$?
+[ "$(writes)" -eq $((before + 2)) ] && [ "$(last_write)" = "0xCB" ] ||
+  fail "play_vk ended on SIGTERM with the line still keyed"
+[ "$status" -eq 143 ] || fail "play_vk exited $status after SIGTERM: $(cat "$work/err")"
+"$work/voice_keyer.sh" F2 || fail "voice_keyer.sh F2 exited $?"
+[ "$(writes)" -eq $((before + 4)) ] && [ "$(last_write)" = "0xCB" ] ||
+  fail "voice_keyer.sh F2 did not play message 2 and drop the line"
+status=0
+"$work/voice_keyer.sh" F9 2> /dev/null || status=$?
+[ "$status" -eq 2 ] && [ "$(writes)" -eq $((before + 4)) ] || fail "voice_keyer.sh F9 keyed or exited $status"
+echo "play_vk: SIGTERM dropped the line before it exited 143; voice_keyer.sh F2 played message 2, F9 nothing"
 
 # Without a running program: exit 3, and the endpoint is gone.
 kill -TERM "$app_pid"
