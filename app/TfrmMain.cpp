@@ -107,6 +107,9 @@ void TfrmMain::FormKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
 }
 
 void TfrmMain::MessageButtonClick(TObject* Sender) {
+  // Once the window is closed nothing more goes on the air, whatever input is still on its way
+  // (a key press handed on after its window has gone, say).
+  if (Application->Terminating()) return;
   if (!clickFromOutside_) OperatorActed();
   const KeyingOutcomeHandler told = std::exchange(outsideTold_, nullptr);
   for (int slot = 0; slot < kMessageSlotCount; ++slot) {
@@ -314,11 +317,12 @@ void TfrmMain::SetSlotCaption(int slot, std::string_view caption) {
 void TfrmMain::SetSlotPath(int slot, std::string_view path) { FilePaths[slot].assign(path); }
 
 void TfrmMain::EndOnRequest(int signal, const std::function<void()>& beforeExit) {
-  // The GUI thread is inside the playback and would end the loop only after it: the process
-  // ends from here, without the windows' destruction, so the port component is deactivated
-  // here too, once the line is down: a driver service this run installed or started must not
-  // outlive it (later runs would find it there and never remove it).
-  if (line_.Busy()) {
+  // The GUI thread is inside a message and would end the loop only after it, and a port write
+  // may keep it there for seconds: the process ends from here, once the line is down, without
+  // the windows' destruction, so the port component is deactivated here too: a driver service
+  // this run installed or started must not outlive it (later runs would find it there and
+  // never remove it). Otherwise the loop ends as usual, and no message begins meanwhile.
+  if (line_.RequestEnd()) {
     line_.DropLineAndExit(128 + signal, [this, &beforeExit] {
       if (beforeExit) beforeExit();
       PortIO->DeactivateDriver();

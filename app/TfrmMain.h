@@ -87,8 +87,9 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess, privat
 
   // A request from outside to end the program, on any thread: with a message in progress the
   // line is dropped, the port component deactivated and the process ends at once; otherwise
-  // the message loop ends as usual.
-  // beforeExit runs once the line is down, before a process that was keying ends at once.
+  // the message loop ends as usual, and no message starts before it has, not even one whose
+  // key was held back while the last one played. beforeExit runs once the line is down, before
+  // a process that was keying ends at once.
   void EndOnRequest(int signal, const std::function<void()>& beforeExit = {});
 
   // The windows that the menu's Configure and About open; until they are given the two items

@@ -9,6 +9,21 @@ uint8_t KeyedLineGuard::Read(uint16_t port) {
   return port_.ReadPortByte(port);
 }
 
+bool KeyedLineGuard::BeginSequence() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (endRequested_) return false;
+  busy_ = true;
+  return true;
+}
+
+// Under the same lock as BeginSequence, so that a sequence either counts as running here or
+// never begins.
+bool KeyedLineGuard::RequestEnd() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  endRequested_ = true;
+  return busy_;
+}
+
 void KeyedLineGuard::KeyUp(uint16_t controlRegister) {
   std::lock_guard<std::mutex> lock(mutex_);
   // Counted as keyed before the first access: a drop on the way out must also cover a write

@@ -25,9 +25,15 @@ class KeyedLineGuard {
   void Release(uint16_t controlRegister);
   bool Keyed() const { return keyed_; }
 
-  // While a keying sequence runs, the GUI thread cannot take a request to end.
-  void MarkBusy(bool busy) { busy_ = busy; }
+  // While a keying sequence runs, the GUI thread cannot take a request to end. Once the end
+  // has been asked for no sequence begins: not even one for a key held back while the last
+  // message played, which the GUI thread would otherwise still hand over.
+  bool BeginSequence();
+  void EndSequence() { busy_ = false; }
   bool Busy() const { return busy_; }
+  // A request to end, on any thread. True when a sequence is running, which the GUI thread
+  // will not leave in time: the caller then drops the line and ends the process itself.
+  bool RequestEnd();
 
   // Clears the PTT bit if the line may be keyed. Never raises: it runs on the way out. Keeps
   // the lock until the process ends when told to, so that nothing keys the line again; what
@@ -45,5 +51,6 @@ class KeyedLineGuard {
   std::mutex mutex_;
   std::atomic<bool> keyed_{false};
   std::atomic<bool> busy_{false};
+  bool endRequested_ = false;  // under the lock
   std::atomic<uint16_t> controlRegister_{0};
 };

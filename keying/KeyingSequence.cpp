@@ -7,14 +7,21 @@
 
 namespace {
 
-// Marks the sequence busy for as long as it runs, whichever way it ends.
+// Marks the sequence busy for as long as it runs, whichever way it ends; none begins once the
+// program is ending.
 class BusyScope {
  public:
-  explicit BusyScope(KeyedLineGuard& line) : line_(line) { line_.MarkBusy(true); }
-  ~BusyScope() { line_.MarkBusy(false); }
+  explicit BusyScope(KeyedLineGuard& line) : line_(line), begun_(line.BeginSequence()) {}
+  ~BusyScope() {
+    if (begun_) line_.EndSequence();
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+  bool Begun() const { return begun_; }
 
  private:
   KeyedLineGuard& line_;
+  const bool begun_;
 };
 
 // "0x037A", as the port library names its registers.
@@ -33,6 +40,10 @@ void Tell(const KeyingOutcomeHandler& told, KeyingOutcome outcome) {
 KeyingOutcome KeyingSequence::Run(const std::string& path, const PTT& ptt, uint16_t portAddress,
                                   const KeyingOutcomeHandler& told) {
   BusyScope busy(line_);
+  if (!busy.Begun()) {
+    Tell(told, KeyingOutcome::Stopped);
+    return KeyingOutcome::Stopped;
+  }
   const bool keyingWanted = ptt.Enabled && portAddress != 0;
   const auto controlRegister = static_cast<uint16_t>(portAddress + kControlRegisterOffset);
   if (keyingWanted && !KeyUp(controlRegister, ptt.Delay, told)) return KeyingOutcome::NotKeyed;
@@ -56,15 +67,18 @@ KeyingOutcome KeyingSequence::Run(const std::string& path, const PTT& ptt, uint1
   return outcome;
 }
 
-// Returns false when the line could not be keyed; the operator has been told.
+// Returns false when the line could not be keyed; the operator has been told. A write that
+// failed may still have reached the port: the line is dropped again before the box waits for
+// the operator.
 bool KeyingSequence::KeyUp(uint16_t controlRegister, int16_t delay,
                            const KeyingOutcomeHandler& told) {
   try {
-    line_.KeyUp(controlRegister);
+    KeyUpInWait(controlRegister);
     Delay(static_cast<uint32_t>(delay));
     reasons_.Clear(kKeyingTopic);
     return true;
   } catch (const std::exception& error) {
+    line_.DropLine();
     reasons_.Report(kKeyingTopic, "keying: the PTT line at " + RegisterName(controlRegister) +
                                       " could not be raised (" + error.what() +
                                       "); the message was not played");
@@ -114,4 +128,15 @@ void KeyingSequence::ReportPlaybackFailure(const std::string& path) {
 }
 
 // Not guarded: a failure to drop the line must reach the operator through the application.
+// Made right here, not through a wait: there is nothing left to stop, and handing the write to
+// a worker would hold the line up after the last sample by a thread's start, milliseconds on a
+// loaded machine.
 void KeyingSequence::Release(uint16_t controlRegister) { line_.Release(controlRegister); }
+
+// A route may take seconds to answer the key-up (a daemon that stalls, a name that does not
+// resolve): made through the wait, it leaves the windows responsive and Escape seen meanwhile.
+// It is not cut short, the line's state must be known when it returns, and a stop seen
+// meanwhile counts from then: the line it keyed is dropped again unplayed.
+void KeyingSequence::KeyUpInWait(uint16_t controlRegister) {
+  waits_.Wait([&](std::stop_token) { line_.KeyUp(controlRegister); });
+}

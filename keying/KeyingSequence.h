@@ -16,7 +16,8 @@
 // it is over; failures are shown to the operator, never passed to the caller, except a failure
 // to drop the line, which goes to the application's handler.
 // The operator can stop the message, in its delay or in its sound: the sound is cut off, and the
-// line drops as after a sound. A stop is no failure and shows nothing.
+// line drops as after a sound. A stop while the port is being keyed takes effect once the write
+// has returned: the line drops then and nothing plays. A stop is no failure and shows nothing.
 // Beside the box's fixed text, the reason of a failed keying or playback goes to the operator's
 // log, once per cause: the same cause on every key press is said once.
 class KeyingSequence {
@@ -30,7 +31,8 @@ class KeyingSequence {
   static constexpr const char* kKeyingTopic = "keying";
   static constexpr const char* kPlaybackTopic = "playback";
 
-  // The delay and the playback are made through waits, which the operator can stop.
+  // The key-up, the delay and the playback are made through waits, which the operator can
+  // stop.
   KeyingSequence(KeyedLineGuard& line, SoundPlayer& sound, Clock& clock, DialogService& dialogs,
                  StoppableWait& waits, OncePerCause& reasons)
       : line_(line),
@@ -52,6 +54,7 @@ class KeyingSequence {
   bool Stopped() const { return waits_.StopToken().stop_requested(); }
   void ReportPlaybackFailure(const std::string& path);
   void Release(uint16_t controlRegister);
+  void KeyUpInWait(uint16_t controlRegister);
 
   KeyedLineGuard& line_;
   SoundPlayer& sound_;

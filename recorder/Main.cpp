@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/control/ControlEndpoint.h"
 #include "platform/diagnostics/OperatorLog.h"
 #include "platform/runtime/ExecutablePath.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/sound/RecordingSound.h"
 #include "recorder/session/HeadlessRecording.h"
 #include "recorder/session/HeadlessRequest.h"
+#include "recorder/session/RunningKeyerLink.h"
 #include "recorder/session/TakeSaver.h"
-#include "recorder/session/UnlinkedKeyer.h"
 #include "recorder/window/RecorderWindow.h"
 #include "settings/SettingsStore.h"
 
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
     const SettingsStore store(SystemFileSystem(), dialogs, folder);
     const TakeSaver saver(SystemFileSystem(), store, folder);
     const auto sound = SystemRecordingSound(RecorderWindow::kTitle, kDesktopId);
-    UnlinkedKeyer keyer;
+    RunningKeyerLink keyer(SystemFileSystem(), folder, ThisUsersControlAddress(),
+                           DefaultOperatorLog());
     if (request) {
       return HeadlessRecording(*sound, keyer, saver, std::cout, DefaultOperatorLog()).Run(*request);
     }

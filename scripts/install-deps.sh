@@ -27,8 +27,9 @@ test_packages=(
   # the sanitizer build and the fuzz targets: clang, its sanitizer and libFuzzer runtimes, and
   # llvm-symbolizer for readable reports
   clang libclang-rt-14-dev llvm
-  # end-to-end tests: an X server, a client that presses keys, window inspection
-  xvfb xauth xdotool x11-utils
+  # end-to-end tests: an X server, a client that presses keys, window inspection, and Xlib for
+  # the tests' own client that closes a window as a window manager does
+  xvfb xauth xdotool x11-utils libx11-dev
   # sound tests and benchmark: test files, the reference players, a paced sound server
   sox alsa-utils libasound2-plugins pulseaudio pulseaudio-utils
   # the rigctld route's tests and benchmark: Debian's rigctld with its dummy radio

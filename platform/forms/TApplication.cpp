@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/forms/TBusyWait.h"
 #include "platform/forms/TForm.h"
 
 // The parts of the application object that are the same on every GUI backend.
@@ -34,6 +35,9 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
   terminating_ = true;
+  // A message on the air when the program is closed stops as with Escape; what was held
+  // meanwhile is dropped when the work returns (see TBusyWait).
+  TBusyWait::StopInnermost();
   native_->EndLoop();
 }
 

@@ -331,6 +331,27 @@ TEST_F(MainWindowTest, EscapeStopsTheMessageAndDropsTheInputMadeBeforeIt) {
   EXPECT_EQ(port.accesses, both);
 }
 
+// A route slow to answer the key-up (a stalled daemon, a name that does not resolve): the
+// window takes Escape while the port is being written; once the write returns the line drops,
+// nothing plays, not even F2 typed before the Escape, and no box is shown.
+TEST_F(MainWindowTest, EscapeDuringASlowKeyUpIsTakenMeanwhileAndNothingPlays) {
+  Start("filepath0=/m/0.wav\r\nfilepath1=/m/1.wav\r\nPTTPort=LPT1\r\nPTTDelay=0\r\n");
+  port.Set(0x37A, 0xCB);
+  ShowAndFocus(main->MsgButtons[0]);
+  LaterInput input;
+  input.Key(F(2));
+  input.Key(VirtualKey::Escape);
+  bool takenDuringTheWrite = false;
+  port.afterWrite = [&](uint16_t, uint8_t value) {
+    if (value == 0xCF) takenDuringTheWrite = input.SendAndAwaitTaken();
+  };
+  Operator::Press(F(1));
+  EXPECT_TRUE(takenDuringTheWrite) << "the window took no input while the port was written";
+  EXPECT_TRUE(player.played.empty());
+  EXPECT_EQ(port.Get(0x37A), 0xCB);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(MainWindowTest, ReleaseFailureReachesTheApplicationsHandler) {
   Start("PTTPort=LPT1\r\n");
   port.Set(0x37A, 0xCB);

@@ -2,11 +2,14 @@
 # Starts the built program under an X server of its own, presses F-keys with a real X client,
 # and checks from outside the process what the transmitter and the sound device got: the port
 # writes of the simulated port's trace, the delay between keying and release, the samples that
-# reached ALSA's file device, that a request to end while keyed drops the line, and that Escape
-# stops a message at once (on a device that plays in real time: a PulseAudio server of its own).
-# Usage: keying_e2e.sh <folder of the built talmona and libportio.so>
+# reached ALSA's file device, that a request to end while keyed drops the line, that Escape
+# stops a message at once (on a device that plays in real time: a PulseAudio server of its own),
+# and that closing the window or SIGTERM during a message ends it, line dropped, with nothing
+# typed meanwhile played.
+# Usage: keying_e2e.sh <folder of the built talmona and libportio.so> <window_closer>
 set -euo pipefail
 bin=$(cd "$1" && pwd)
+window_closer=$2
 source "$(dirname "$0")/../support/e2e_common.sh"
 make_work_folder talmona-e2e
 need_app_title
@@ -118,5 +121,35 @@ echo "F3, pressed after the Escape, played"
 kill -TERM "$app_pid"
 wait "$app_pid" || true
 app_pid=""
+
+# The long message again, F2 typed while it plays, then the end is asked for: by the window
+# manager's close (WM_DELETE_WINDOW, as the close box and Alt+F4 send it) or by SIGTERM. The
+# line drops, the program ends long before the message would have, and F2 never plays.
+end_long_message() {  # how: close or term; the exit status wanted
+  rm -f "$work/ptt.trace" "$work/played.raw"
+  start_traced_program "the main window did not appear for the $1 run"
+  xdotool key F1
+  wait_for 100 writes_count 1 || fail "F1 did not key the line before the $1"
+  sleep 0.2
+  xdotool key F2
+  sleep 0.3
+  local asked_us
+  asked_us=$(now_us)
+  if [ "$1" = close ]; then "$window_closer" "$window"; else kill -TERM "$app_pid"; fi
+  # The message lasts 5 s: ended within 3 s of the request, it did not wait for its end.
+  wait_for 30 bash -c "! kill -0 $app_pid 2>/dev/null" ||
+    fail "the program still ran 3 s after the $1 during a message"
+  local ended_ms=$(( ($(now_us) - asked_us) / 1000 ))
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq "$2" ] || fail "the program ended with status $status after the $1, not $2"
+  [ "$(control_writes | wc -l)" -eq 2 ] || fail "after the $1 the line was written other than keyed once and dropped once"
+  [ "$(control_writes | tail -n 1 | cut -d' ' -f2)" = "0xCB" ] || fail "the line stayed keyed after the $1"
+  echo "$1 during a message: line dropped, ended with status $status about $ended_ms ms after it" \
+    "was asked; F2, typed before it, not played"
+}
+end_long_message close 0
+end_long_message term 143
 stop_private_pulse
 echo "1 passed, 0 failed"

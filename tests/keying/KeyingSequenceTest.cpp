@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "keying/KeyingSequence.h"
 #include "tests/support/InlineWait.h"
@@ -222,6 +223,58 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"InTheSoundReportedAsCut", StopCase::InTheSound, true, kCq, {false}, {true}},
         StopCase{"AfterTheLastSample", StopCase::AfterTheLastSample, false, kCq, {false}, {false}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A route that takes seconds to answer the key-up: the key-up is made through the wait, on
+// the worker, so the window still sees Escape; the stop counts once the write has returned,
+// and then the line drops unplayed and without a box.
+TEST_F(KeyingFixture, AStopDuringASlowKeyUpDropsTheLineOnceTheWriteReturnsAndPlaysNothing) {
+  port.Set(0x37A, 0xCB);
+  std::vector<bool> keyUpInAWait;
+  port.afterWrite = [this, &keyUpInAWait](uint16_t, uint8_t value) {
+    if ((value & 4) == 0) return;
+    keyUpInAWait.push_back(waits.calling > 0);
+    waits.stop.request_stop();  // Escape while the route has not answered yet
+  };
+  Run("/msg/cq.wav", kLpt1Keyed, 0x378);
+  EXPECT_EQ(port.accesses, kKeyedAndReleased);
+  EXPECT_EQ(keyUpInAWait, std::vector<bool>{true});
+  EXPECT_TRUE(player.played.empty());
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(line.Keyed());
+}
+
+// The route raised after its write had reached the line (an answer lost, say): the line is
+// dropped again before the box waits for the operator.
+TEST_F(KeyingFixture, AKeyUpThatFailsAfterReachingTheLineDropsItBeforeTheBox) {
+  port.Set(0x37A, 0xCB);
+  bool failed = false;
+  port.afterWrite = [&failed](uint16_t, uint8_t) {
+    if (!std::exchange(failed, true)) throw std::runtime_error("no answer");
+  };
+  std::vector<uint8_t> registerAtTheBox;
+  dialogs.whileShowing = [&] { registerAtTheBox.push_back(port.Get(0x37A)); };
+  Run("/msg/cq.wav", kLpt1Keyed, 0x378);
+  EXPECT_EQ(registerAtTheBox, std::vector<uint8_t>{0xCB});
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{KeyingSequence::kKeyingFailedMessage});
+  EXPECT_TRUE(player.played.empty());
+  EXPECT_FALSE(line.Keyed());
+}
+
+// Once the end has been asked for, no message begins, not even one whose key was held back
+// while the last one played: the request is told whether one is still running.
+TEST_F(KeyingFixture, NoSequenceBeginsOnceTheEndWasAskedFor) {
+  port.Set(0x37A, 0xCB);
+  std::vector<bool> running;
+  player.whilePlaying = [&] { running.push_back(line.RequestEnd()); };
+  Run("/msg/cq.wav", kLpt1Keyed, 0x378);
+  running.push_back(line.RequestEnd());
+  port.accesses.clear();
+  Run("/msg/f2.wav", kLpt1Keyed, 0x378);
+  EXPECT_EQ(running, (std::vector<bool>{true, false}));
+  EXPECT_EQ(player.played, std::vector<std::string>{"/msg/cq.wav"});
+  EXPECT_TRUE(port.accesses.empty());
+  EXPECT_FALSE(line.Busy());
+}
 
 TEST_F(KeyingFixture, AStopWithoutKeyingOnlyCutsTheSound) {
   port.refuses = true;  // any port access would fail the sequence

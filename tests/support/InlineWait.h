@@ -10,11 +10,20 @@ class InlineWait : public StoppableWait {
  public:
   std::stop_token StopToken() const override { return stop.get_token(); }
   void Wait(const std::function<void(std::stop_token)>& call) override {
-    call(stop.get_token());
+    {
+      struct Calling {
+        int& count;
+        explicit Calling(int& c) : count(++c) {}
+        ~Calling() { --count; }
+      } scope(calling);
+      call(stop.get_token());
+    }
     if (afterEachCall) afterEachCall();
   }
 
   std::stop_source stop;
   // Runs once each call has returned.
   std::function<void()> afterEachCall;
+  // Above zero while a call is being made: what the GUI thread would make on a worker.
+  int calling = 0;
 };

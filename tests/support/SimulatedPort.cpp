@@ -22,6 +22,7 @@ void SimulatedPort::WritePortByte(uint16_t port, uint8_t value) {
   if (refuses) throw std::runtime_error("port not reachable");
   registers[port] = value;
   accesses.push_back(Access('W', port, value));
+  if (afterWrite) afterWrite(port, value);
 }
 
 uint8_t SimulatedPort::Get(uint16_t port) const {

@@ -11,7 +11,8 @@
 
 // A register bank that reads back what was written and records every access as "R 037A CB" or
 // "W 037A CF". Unset registers read as a bus with nothing on it (FF). It can be made to refuse,
-// and something outside the program can change a register after each read.
+// and something outside the program can change a register after each read, or act after each
+// write (stall, or raise as a route whose answer is lost after the write reached the line).
 class SimulatedPort : public PortAccess {
  public:
   uint8_t ReadPortByte(uint16_t port) override;
@@ -24,4 +25,5 @@ class SimulatedPort : public PortAccess {
   std::vector<std::string> accesses;
   bool refuses = false;
   std::function<void(uint16_t port)> afterRead;
+  std::function<void(uint16_t port, uint8_t value)> afterWrite;
 };

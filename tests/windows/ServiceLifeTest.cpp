@@ -174,7 +174,7 @@ TEST_F(ServiceLifeTest, AQuickExitWhileKeyedStillRemovesTheServiceThisRunCreated
     ComponentPort port(component);
     KeyedLineGuard line(port);
     line.KeyUp(0x37A);
-    line.MarkBusy(true);
+    line.BeginSequence();
     line.DropLineAndExit(128 + 5, [&] { component.DeactivateDriver(); });
   };
   EXPECT_EXIT(keyThenEnd(), testing::ExitedWithCode(128 + 5), "");

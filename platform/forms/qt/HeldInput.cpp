@@ -40,7 +40,7 @@ std::deque<HeldEvent>& Held() {
 // Only the GUI thread reads and writes it.
 int waiting = 0;
 
-bool IsInput(const QObject& receiver, const QEvent& event) {
+bool IsInput(const QEvent& event) {
   switch (event.type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -68,12 +68,17 @@ bool IsInput(const QObject& receiver, const QEvent& event) {
     case QEvent::ContextMenu:
     case QEvent::InputMethod:
       return true;
-    case QEvent::Close:
-      // The close box, through the window system; a window's own close reaches it otherwise.
-      return receiver.isWindowType() && event.spontaneous();
     default:
       return false;
   }
+}
+
+// The close box, the window manager's close, or Alt+F4 where no window manager takes it.
+bool IsCloseRequest(const QObject& receiver, const QEvent& event) {
+  if (event.type() == QEvent::Close) return receiver.isWindowType() && event.spontaneous();
+  if (event.type() != QEvent::KeyPress) return false;
+  const auto& key = static_cast<const QKeyEvent&>(event);
+  return key.key() == Qt::Key_F4 && key.modifiers() == Qt::AltModifier;
 }
 
 class WaitingScope {
@@ -116,13 +121,16 @@ bool HeldInputFilter::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     return true;
   }
+  // A close is not held: the form decides at once, and the main form's close ends the program,
+  // which stops the work and drops what is held.
+  if (IsCloseRequest(*watched, *event)) return false;
   if (event->type() == QEvent::KeyPress &&
       static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     Held().clear();
     TBusyWait::StopInnermost();
     return true;
   }
-  if (!IsInput(*watched, *event)) return false;
+  if (!IsInput(*event)) return false;
   Held().push_back({watched, std::unique_ptr<QEvent>(event->clone()), nullptr});
   return true;
 }

@@ -39,9 +39,22 @@ bool IsEscape(const MSG& message) {
          message.wParam == VK_ESCAPE;
 }
 
+// The close box pressed, or Alt+F4: both end in the window's WM_CLOSE once handled.
+bool IsCloseRequest(const MSG& message) {
+  if (message.message == WM_NCLBUTTONDOWN) return message.wParam == HTCLOSE;
+  return message.message == WM_SYSKEYDOWN && message.wParam == VK_F4 &&
+         ShiftStateOf(message) == TShiftState{ShiftKey::Alt};
+}
+
 // True when the message was input, and so held or taken as a stop.
 bool HoldIfInput(const MSG& message) {
   if (!IsInput(message.message)) return false;
+  if (IsCloseRequest(message)) {
+    // Not held: the form decides at once, and the main form's close ends the program, which
+    // stops the work and drops what is held.
+    HandleQueuedMessage(message, ShiftStateOf(message));
+    return true;
+  }
   if (IsEscape(message)) {
     Held().clear();
     TBusyWait::StopInnermost();

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/forms/TApplication.h"
@@ -128,6 +129,31 @@ TEST_F(Win32FormTest, BusyWorkHoldsTheKeysMadeMeanwhileAndEscapeDropsThoseBefore
   EXPECT_TRUE(stopped);
   EXPECT_TRUE(keysDuringTheWork.empty());
   EXPECT_EQ(keys, std::vector<uint16_t>{VK_F3});
+}
+
+// Alt+F4 during busy work is not held like the keys around it: the form decides at once (this
+// one, not the main form, hides), while the work still runs; the keys are handed over after it.
+TEST_F(Win32FormTest, AltF4DuringBusyWorkClosesTheFormAtOnceAndTheKeysWait) {
+  form->KeyPreview = true;
+  std::vector<uint16_t> keys;
+  form->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { keys.push_back(key); };
+  buttons[0]->SetFocus();
+  bool hiddenDuringTheWork = false;
+  TBusyWait::Run([&](StoppableWait& waits) {
+    waits.Wait([&](std::stop_token) {
+      PostKey(*buttons[0], WM_KEYDOWN, VK_F2);
+      PostKey(*buttons[0], WM_SYSKEYDOWN, VK_F4, 1 << 29);  // with Alt held
+      for (int tries = 0; tries < 1000 && !hiddenDuringTheWork; ++tries) {
+        hiddenDuringTheWork = !::IsWindowVisible(WindowOf(*form));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+  });
+  EXPECT_TRUE(hiddenDuringTheWork);
+  EXPECT_FALSE(form->Showing());
+  // Alt+F4 came to the form first, though made after F2.
+  EXPECT_EQ(keys, (std::vector<uint16_t>{VK_F4, VK_F2}));
+  EXPECT_FALSE(Application->Terminating());
 }
 
 // Backwards from the first control goes round to the last, as Windows' dialogs do.
