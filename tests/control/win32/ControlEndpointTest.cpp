@@ -198,7 +198,8 @@ class SendUnderWine : public ::testing::Test {
       });
     }
     std::wstring commandLine = L"\"" TALMONA_SEND_EXE L"\" " + arguments;
-    STARTUPINFOW startup{sizeof startup};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     EXPECT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                  nullptr, &startup, &process))
