@@ -1,6 +1,7 @@
 // portio.ini as the fuzzer makes it. Reading must never crash; every route it gives must be
-// within its kind's ranges, each port must have one route or one problem and never both, and
-// each route, written back by its kind as a line of its own, must read as the same route again.
+// within its kind's ranges, each port must have one route or one problem and never both, each
+// route, written back by its kind as a line of its own, must read as the same route again, and
+// each port has one transmit limit at most, from 0 to a day, and one tail, from 0 to 10 s.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::sort(named.begin(), named.end());
   Require(std::adjacent_find(named.begin(), named.end()) == named.end());
+
+  std::vector<uint16_t> limited;
+  for (const PortConfig::TransmitLimit& limit : config.transmitLimits) {
+    Require(limit.line >= 1 && limit.line <= lines);
+    Require(limit.time.count() >= 0 && limit.time.count() <= 86400 * 1000);
+    Require(std::find(limited.begin(), limited.end(), limit.base) == limited.end());
+    limited.push_back(limit.base);
+  }
+  std::vector<uint16_t> tailed;
+  for (const PortConfig::PortTime& tail : config.tails) {
+    Require(tail.line >= 1 && tail.line <= lines);
+    Require(tail.time.count() >= 0 && tail.time.count() <= 10000);
+    Require(std::find(tailed.begin(), tailed.end(), tail.base) == tailed.end());
+    tailed.push_back(tail.base);
+  }
 
   for (const RouteSpec& route : config.routes) {
     // Ended as a Windows editor ends lines: the reader takes one CR off, so a device that ends

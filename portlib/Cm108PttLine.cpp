@@ -22,6 +22,10 @@ void Cm108PttLine::Close() {
   device_->Close(handle_);
 }
 
+FatalDrop Cm108PttLine::DropOnDeath() const {
+  return open_ ? device_->WriteOnDeath(handle_, Report(pin_, false)) : FatalDrop{};
+}
+
 std::vector<uint8_t> Cm108PttLine::Report(int pin, bool keyed) {
   const auto mask = static_cast<uint8_t>(1u << (pin - 1));
   return {0x00, 0x00, static_cast<uint8_t>(keyed ? mask : 0), mask, 0x00};

@@ -35,6 +35,7 @@ class Cm108PttLine : public PttLine {
   bool Open(std::string& why) override;
   bool Set(bool keyed, std::string& why) override;
   void Close() override;
+  FatalDrop DropOnDeath() const override;
 
   // The report that drives the pin high (keyed) or low.
   static std::vector<uint8_t> Report(int pin, bool keyed);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "portlib/FatalDrop.h"
+
 // The registers of one real port, reached through a device of the system (ppdev, direct port
 // I/O). Every access can fail and then says why in the system's words; the route decides what
 // the operator is told.
@@ -23,4 +25,7 @@ class DevicePort {
 
   // Gives the port up; false, with the reason, when the system refused. No access follows.
   virtual bool Release(std::string& why) = 0;
+
+  // How a dying process drops the PTT line of the device as it is open now.
+  virtual FatalDrop DropOnDeath() const { return {}; }
 };

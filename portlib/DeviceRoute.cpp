@@ -55,8 +55,10 @@ uint8_t DeviceRoute::ReadByte(uint16_t address) {
 void DeviceRoute::WriteByte(uint16_t address, uint8_t value) {
   if (Reachable() == nullptr) return;
   if (DropsPttLine(address, value)) {
-    DropLine(address, value);
+    if (DropLine(address, value)) pttDown_ = true;
   } else {
+    // From the moment a keying is sent, even one that fails, the line may be up.
+    if (HoldsPttLine() && address == ControlRegister()) pttDown_ = false;
     Write(address, value);
   }
 }

@@ -40,6 +40,8 @@ class DeviceRoute : public PortRoute {
   uint8_t ReadByte(uint16_t address) override;
   void WriteByte(uint16_t address, uint8_t value) override;
   RouteDescription Describe() override;
+  bool PttKnownDown() const override { return pttDown_; }
+  FatalDrop DropOnDeath() const override { return port_ ? port_->DropOnDeath() : FatalDrop{}; }
 
   // Attempts at a write that drops the line, and the pause between them: a device that failed
   // once (an interrupted transfer, a busy bus) often takes the next. No attempt starts once
@@ -75,4 +77,5 @@ class DeviceRoute : public PortRoute {
   bool tried_ = false;
   RetryPolicy::Clock::time_point nextTry_{};
   std::string description_;
+  bool pttDown_ = true;
 };

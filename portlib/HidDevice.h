@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "portlib/FatalDrop.h"
+
 // The system calls that send HID output reports to a USB device (Linux hidraw): the one seam
 // between the CM108 PTT line and the system, so that tests can stand in for an interface.
 class HidDevice {
@@ -16,4 +18,6 @@ class HidDevice {
   // One report, whole: the report number first, then its bytes.
   virtual bool Write(Handle handle, const std::vector<uint8_t>& report, std::string& why) = 0;
   virtual void Close(Handle handle) = 0;
+  // The one call that sends the report to an open device, for a dying process.
+  virtual FatalDrop WriteOnDeath(Handle, const std::vector<uint8_t>&) const { return {}; }
 };

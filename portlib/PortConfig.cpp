@@ -61,6 +61,87 @@ bool ParseRoute(std::string_view text, RouteSpec& route, std::string& why) {
                      route, why);
 }
 
+// The longest transmit limit: a day, which no message reaches.
+constexpr unsigned kLongestLimitSeconds = 86400;
+
+// Seconds, whole or with up to three decimals: "120", "0.5".
+bool ParseSeconds(std::string_view text, std::chrono::milliseconds& time) {
+  const size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const auto digits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  };
+  if (whole.empty() || whole.size() > 5 || !digits(whole) || fraction.size() > 3 ||
+      !digits(fraction) || (point != std::string_view::npos && fraction.empty())) {
+    return false;
+  }
+  unsigned milliseconds = 0;
+  for (const char c : whole) milliseconds = milliseconds * 10 + static_cast<unsigned>(c - '0');
+  if (milliseconds > kLongestLimitSeconds) return false;
+  milliseconds *= 1000;
+  unsigned scale = 100;
+  for (const char c : fraction) {
+    milliseconds += static_cast<unsigned>(c - '0') * scale;
+    scale /= 10;
+  }
+  time = std::chrono::milliseconds(milliseconds);
+  return true;
+}
+
+// The longest tail: ten seconds, far beyond any radio's audio buffer.
+constexpr unsigned kLongestTailMs = 10000;
+
+bool ParseMilliseconds(std::string_view text, std::chrono::milliseconds& time) {
+  if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+      })) {
+    return false;
+  }
+  unsigned milliseconds = 0;
+  for (const char c : text) milliseconds = milliseconds * 10 + static_cast<unsigned>(c - '0');
+  time = std::chrono::milliseconds(milliseconds);
+  return milliseconds <= kLongestTailMs;
+}
+
+// "PORT.SETTING = VALUE", the port already read: TransmitLimit in seconds or Tail in
+// milliseconds.
+void ParseSetting(std::string_view setting, std::string_view value, PortConfig::Problem problem,
+                  PortConfig& config) {
+  const bool limit = Upper(setting) == "TRANSMITLIMIT";
+  if (!limit && Upper(setting) != "TAIL") {
+    problem.reason = Quoted(setting) + " is no setting of a port: TransmitLimit or Tail";
+    config.problems.push_back(std::move(problem));
+    return;
+  }
+  const std::string name = limit ? "TransmitLimit" : "Tail";
+  if ((limit ? config.TransmitLimitOf(*problem.base) : config.TailOf(*problem.base)) != nullptr) {
+    problem.reason = "the port's " + name + " is set on an earlier line too";
+    config.problems.push_back(std::move(problem));
+    return;
+  }
+  PortConfig::PortTime time{*problem.base, problem.line, {}};
+  if (!(limit ? ParseSeconds(value, time.time) : ParseMilliseconds(value, time.time))) {
+    problem.reason =
+        "the " + name + " " + Quoted(value) +
+        (limit ? " is no number of seconds from 0 to " + std::to_string(kLongestLimitSeconds)
+               : " is no number of milliseconds from 0 to " + std::to_string(kLongestTailMs));
+    config.problems.push_back(std::move(problem));
+    return;
+  }
+  // Kept even when 0, so that a second line for the port is still found.
+  (limit ? config.transmitLimits : config.tails).push_back(time);
+}
+
+const PortConfig::PortTime* TimeOf(const std::vector<PortConfig::PortTime>& times, uint16_t base) {
+  for (const PortConfig::PortTime& time : times) {
+    if (time.base == base) return &time;
+  }
+  return nullptr;
+}
+
 // One line that is neither blank nor a comment.
 void ParseLine(std::string_view line, int number, PortConfig& config) {
   const size_t equals = line.find('=');
@@ -70,11 +151,17 @@ void ParseLine(std::string_view line, int number, PortConfig& config) {
   }
   PortConfig::Problem problem{number, {}, std::nullopt};
   uint16_t base = 0;
-  if (!ParsePort(Trim(line.substr(0, equals)), base, problem.reason)) {
+  const std::string_view left = Trim(line.substr(0, equals));
+  const size_t dot = left.find('.');
+  if (!ParsePort(left.substr(0, dot), base, problem.reason)) {
     config.problems.push_back(std::move(problem));
     return;
   }
   problem.base = base;
+  if (dot != std::string_view::npos) {
+    ParseSetting(left.substr(dot + 1), Trim(line.substr(equals + 1)), std::move(problem), config);
+    return;
+  }
   if (config.RouteOf(base) != nullptr || config.ProblemOf(base) != nullptr) {
     problem.reason = "the port is named on an earlier line too";
     config.problems.push_back(std::move(problem));
@@ -123,6 +210,12 @@ const RouteSpec* PortConfig::RouteOf(uint16_t base) const {
   }
   return nullptr;
 }
+
+const PortConfig::PortTime* PortConfig::TransmitLimitOf(uint16_t base) const {
+  return TimeOf(transmitLimits, base);
+}
+
+const PortConfig::PortTime* PortConfig::TailOf(uint16_t base) const { return TimeOf(tails, base); }
 
 const PortConfig::Problem* PortConfig::ProblemOf(uint16_t base) const {
   for (const Problem& problem : problems) {

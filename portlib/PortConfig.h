@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,8 +20,21 @@ struct PortConfig {
     std::optional<uint16_t> base;
   };
 
+  // A time a port's line line is given: "LPT1.TransmitLimit = 120" (seconds), once the line
+  // has been keyed that long the library drops it; "LPT1.Tail = 300" (milliseconds), the
+  // library holds the line that long after the program dropped it. 0 is none, as is a port
+  // without the line.
+  struct PortTime {
+    uint16_t base = 0;
+    int line = 0;
+    std::chrono::milliseconds time{0};
+  };
+  using TransmitLimit = PortTime;
+
   std::vector<RouteSpec> routes;
   std::vector<Problem> problems;
+  std::vector<PortTime> transmitLimits;
+  std::vector<PortTime> tails;
 
   // The file's text, whole: no file access, so any bytes can be handed to it.
   static PortConfig Parse(std::string_view text);
@@ -32,6 +46,8 @@ struct PortConfig {
   const RouteSpec* RouteOf(uint16_t base) const;
   // The problem that leaves the port absent, if any.
   const Problem* ProblemOf(uint16_t base) const;
+  const PortTime* TransmitLimitOf(uint16_t base) const;
+  const PortTime* TailOf(uint16_t base) const;
   // Every port the file names, good or bad, in the order of the file.
   std::vector<uint16_t> NamedBases() const;
 };

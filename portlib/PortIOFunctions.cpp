@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "portlib/LibraryFolder.h"
 #include "portlib/PortLibrary.h"
+#include "portlib/WatchdogLink.h"
 #include "portlib/WideAccess.h"
 
 namespace {
@@ -14,6 +16,14 @@ namespace {
 // Destroyed when the library is unloaded (or the process ends), which releases claimed ports
 // and closes files.
 PortLibrary gLibrary;
+#if defined(_WIN32)
+// No watchdog for Windows yet: the fault filter alone.
+[[maybe_unused]] const bool gWatched = (gLibrary.WatchAgainstDeath(""), true);
+#else
+// The watchdog lies beside the library, as talmona-ptt does beside the program.
+[[maybe_unused]] const bool gWatched =
+    (gLibrary.WatchAgainstDeath(LibraryFolder() + WatchdogLink::kProgramFile), true);
+#endif
 
 }  // namespace
 

@@ -52,6 +52,19 @@
  * named on a line that cannot be understood, or on two lines, is absent, and so is every port
  * when the file is there but cannot be read: no port is ever keyed by a guess. Each problem is
  * said once, with the file's name and the line's number.
+ * A line "PORT.TransmitLimit = SECONDS" (0 to 86400, up to three decimals; 0, or no such line,
+ * is no limit) limits how long the port's line stays keyed, whatever its route: once a keying
+ * has lasted that long the library drops the line itself and says so; a later keying starts
+ * the time again. A line "PORT.Tail = MS" (0 to 10000; 0, or no such line, is none) holds the
+ * line that long after the program drops it: the control register reads as written, and a
+ * keying within the tail keeps the line up.
+ *
+ * When the process dies
+ * ---------------------
+ * From the first keying on, a handler of SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT (on
+ * Windows an unhandled-exception filter) drops every line that may be keyed before the signal
+ * ends the process, and a watchdog process (talmona-ptt-watchdog beside the library, POSIX
+ * only) drops those still keyed once the process has gone by any cause, SIGKILL included.
  *
  * Pin 16 (PTT)
  * ------------

@@ -1,11 +1,14 @@
 #include "portlib/PortLibrary.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <map>
 
 #include "core/PortAddress.h"
 #include "portlib/LibraryFolder.h"
+#include "portlib/ParallelRegisters.h"
 #include "portlib/PortConfig.h"
 #include "portlib/PortSource.h"
 
@@ -40,6 +43,17 @@ std::vector<uint16_t> PortLibrary::NamedPorts() noexcept {
   }
 }
 
+PortLibrary::~PortLibrary() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (router_) router_->EndAllHolds();
+    if (deathWatch_ && router_) deathWatch_->Unloading(*router_);
+    router_.reset();
+  }
+  limiter_.reset();
+  tailTimers_.reset();
+}
+
 std::string PortLibrary::DefaultConfigPath() { return LibraryFolder() + kConfigFileName; }
 
 PortRouter& PortLibrary::Router() {
@@ -47,7 +61,8 @@ PortRouter& PortLibrary::Router() {
     for (const LptPort& port : kLptPorts) namedPorts_.push_back(port.base);
     const char* tracePath = std::getenv(kTraceVariable);
     std::unique_ptr<RouteMaker> routes;
-    if (tracePath != nullptr && *tracePath != '\0') {
+    const bool simulated = tracePath != nullptr && *tracePath != '\0';
+    if (simulated) {
       auto simulated = std::make_unique<PortRoutes>(diagnostics_, retry_);
       simulated->SimulateTheRest(std::string(kTraceVariable) + " is set", tracePath);
       routes = std::move(simulated);
@@ -55,6 +70,13 @@ PortRouter& PortLibrary::Router() {
       routes = ConfiguredOrParallelRoutes();
     }
     router_ = std::make_unique<PortRouter>(std::move(routes));
+    if (watchDeath_) {
+      deathWatch_ = std::make_unique<DeathWatch>(watchdogPath_, configPath_,
+                                                 simulated ? tracePath : "", diagnostics_);
+      router_->Watch(deathWatch_.get());
+    }
+    WatchTransmitLimits();
+    HoldTails();
   }
   return *router_;
 }
@@ -78,6 +100,7 @@ std::unique_ptr<RouteMaker> PortLibrary::ConfiguredOrParallelRoutes() {
       break;
   }
   auto routes = std::make_unique<PortRoutes>(diagnostics_, retry_, SystemPortSources());
+  if (wrapLine_) routes->WrapLinesWith(wrapLine_);
   TakeRoutesOf(text, *routes);
   return routes;
 }
@@ -101,5 +124,51 @@ void PortLibrary::TakeRoutesOf(const std::string& text, PortRoutes& routes) {
       namedPorts_.push_back(base);
     }
   }
+  transmitLimits_ = config.transmitLimits;
+  tails_ = config.tails;
   routes.Name(std::move(config), configPath_);
+}
+
+void PortLibrary::WatchTransmitLimits() {
+  std::map<uint16_t, std::chrono::milliseconds> limits;
+  for (const PortConfig::TransmitLimit& limit : transmitLimits_) {
+    if (limit.time.count() > 0) limits[limit.base] = limit.time;
+  }
+  if (limits.empty()) return;
+  limiter_ = std::make_unique<TransmitLimiter>(std::move(limits),
+                                               [this](uint16_t base) { DropAtLimit(base); });
+  router_->Watch(limiter_.get());
+}
+
+void PortLibrary::HoldTails() {
+  std::map<uint16_t, std::chrono::milliseconds> tails;
+  for (const PortConfig::PortTime& tail : tails_) {
+    if (tail.time.count() > 0) tails[tail.base] = tail.time;
+  }
+  if (tails.empty()) return;
+  tailTimers_ = std::make_unique<PortTimers>([this](uint16_t base) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (router_) router_->EndHold(base);
+  });
+  router_->HoldDrops(std::move(tails), tailTimers_.get());
+}
+
+void PortLibrary::DropAtLimit(uint16_t base) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const PortConfig::TransmitLimit* limit = nullptr;
+  for (const PortConfig::TransmitLimit& candidate : transmitLimits_) {
+    if (candidate.base == base) limit = &candidate;
+  }
+  if (!router_ || limit == nullptr) return;
+  const auto control = static_cast<uint16_t>(base + ParallelRegisters::kControlOffset);
+  router_->WriteByte(
+      control, static_cast<uint8_t>(router_->ReadByte(control) & ~ParallelRegisters::kPttLine));
+  // The limit is the limit: no tail after it.
+  router_->EndHold(base);
+  char seconds[16];
+  std::snprintf(seconds, sizeof seconds, "%g s", static_cast<double>(limit->time.count()) / 1000);
+  diagnostics_.SayAlways(Severity::kWarning,
+                         PortLabel(base) + ": the PTT line was keyed for its transmit limit of " +
+                             seconds + " (" + configPath_ + " line " + std::to_string(limit->line) +
+                             ") and has been dropped");
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "portlib/ConfigReader.h"
+#include "portlib/DeathWatch.h"
 #include "portlib/Diagnostics.h"
 #include "portlib/PortBank.h"
 #include "portlib/PortRoute.h"
@@ -16,6 +17,7 @@
 #include "portlib/PortRoutes.h"
 #include "portlib/RetryPolicy.h"
 #include "portlib/SystemConfigReader.h"
+#include "portlib/TransmitLimiter.h"
 
 // The library's whole state, one per loaded copy. At the first call it chooses how every port is
 // reached: all simulated when the environment says so, otherwise as portio.ini routes each
@@ -37,8 +39,20 @@ class PortLibrary {
         retry_(std::move(retry)),
         configPath_(std::move(configPath)),
         config_(std::move(config)) {}
+  // Drops every line still keyed before the routes go, and lets the watchdog go.
+  ~PortLibrary();
   PortLibrary(const PortLibrary&) = delete;
   PortLibrary& operator=(const PortLibrary&) = delete;
+
+  // Before the first access: from the first keying on, a death of the process drops the keyed
+  // lines, by a handler of fatal signals and by the watchdog program at watchdogPath (none
+  // when empty).
+  void WatchAgainstDeath(std::string watchdogPath) {
+    watchDeath_ = true;
+    watchdogPath_ = std::move(watchdogPath);
+  }
+  // Before the first access: every PTT line of portio.ini's routes handed to wrap once made.
+  void WrapLinesWith(PortRoutes::LineWrapper wrap) { wrapLine_ = std::move(wrap); }
 
   // Runs access(bank) with the bank, one caller at a time. Nothing may escape into a C caller:
   // should anything fail (memory, say), the access reads as a floating bus and writes nothing.
@@ -63,6 +77,10 @@ class PortLibrary {
 
  private:
   PortRouter& Router();
+  void WatchTransmitLimits();
+  void HoldTails();
+  // On the limiter's thread.
+  void DropAtLimit(uint16_t base);
   std::unique_ptr<RouteMaker> ConfiguredOrParallelRoutes();
   void TakeRoutesOf(const std::string& text, PortRoutes& routes);
 
@@ -73,5 +91,14 @@ class PortLibrary {
   std::shared_ptr<ConfigReader> config_;
   std::vector<uint16_t> namedPorts_;
   std::mutex mutex_;
+  PortRoutes::LineWrapper wrapLine_;
+  bool watchDeath_ = false;
+  std::string watchdogPath_;
+  std::unique_ptr<DeathWatch> deathWatch_;
+  std::vector<PortConfig::PortTime> transmitLimits_;
+  std::vector<PortConfig::PortTime> tails_;
   std::unique_ptr<PortRouter> router_;
+  // Their threads take the lock to drop a line: stopped once the router has gone.
+  std::unique_ptr<TransmitLimiter> limiter_;
+  std::unique_ptr<PortTimers> tailTimers_;
 };

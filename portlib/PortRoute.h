@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "portlib/FatalDrop.h"
 #include "portlib/PortBank.h"
 
 // What a route says of itself, for tools that show the operator how each port is reached.
@@ -22,4 +23,10 @@ class PortRoute : public PortBank {
  public:
   // Opens the route as an access would, then says how it stands.
   virtual RouteDescription Describe() = 0;
+
+  // The port's PTT line is known to be down: never keyed, or dropped and the drop went
+  // through. A failed command leaves it unknown, which counts as possibly keyed.
+  virtual bool PttKnownDown() const { return true; }
+  // How a dying process drops the line as it stands now; none when it cannot.
+  virtual FatalDrop DropOnDeath() const { return {}; }
 };

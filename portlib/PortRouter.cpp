@@ -7,24 +7,76 @@
 PortRouter::PortRouter(std::unique_ptr<RouteMaker> maker)
     : maker_(std::move(maker)), parallelBases_(maker_->ParallelBases()) {}
 
-uint8_t PortRouter::ReadByte(uint16_t address) { return RouteFor(address).ReadByte(address); }
-
-void PortRouter::WriteByte(uint16_t address, uint8_t value) {
-  RouteFor(address).WriteByte(address, value);
+uint8_t PortRouter::ReadByte(uint16_t address) {
+  const Route& route = RouteFor(address);
+  if (route.held && IsControl(route, address)) return *route.held;
+  return route.route->ReadByte(address);
 }
 
-RouteDescription PortRouter::Describe(uint16_t address) { return RouteFor(address).Describe(); }
+void PortRouter::WriteByte(uint16_t address, uint8_t value) {
+  Route& route = RouteFor(address);
+  if (IsControl(route, address) && Holds(route, value)) return;
+  Write(route, address, value);
+}
 
-PortRoute& PortRouter::RouteFor(uint16_t address) {
+void PortRouter::EndHold(uint16_t base) {
+  for (Route& route : routes_) {
+    if (route.base != base || !route.held) continue;
+    const uint8_t value = *route.held;
+    route.held.reset();
+    Write(route, static_cast<uint16_t>(base + ParallelRegisters::kControlOffset), value);
+  }
+}
+
+void PortRouter::EndAllHolds() {
+  for (const Route& route : routes_) EndHold(route.base);
+}
+
+bool PortRouter::IsControl(const Route& route, uint16_t address) const {
+  return route.span == ParallelRegisters::kSpan &&
+         address - route.base == ParallelRegisters::kControlOffset;
+}
+
+bool PortRouter::Holds(Route& route, uint8_t value) {
+  const auto tail = tails_.find(route.base);
+  if (tail == tails_.end() || timers_ == nullptr) return false;
+  if ((value & ParallelRegisters::kPttLine) != 0) {
+    route.held.reset();
+    timers_->Stop(route.base);
+    return false;
+  }
+  if (!route.held && route.route->PttKnownDown()) return false;
+  // A second drop within the tail changes what is held, not when it ends.
+  route.held = value;
+  timers_->StartUnlessRunning(route.base, tail->second);
+  return true;
+}
+
+void PortRouter::Write(const Route& route, uint16_t address, uint8_t value) {
+  const bool control = !watches_.empty() && IsControl(route, address);
+  if (control && (value & ParallelRegisters::kPttLine) != 0) {
+    for (PttWatch* watch : watches_) watch->Keying(route.base, *route.route);
+  }
+  route.route->WriteByte(address, value);
+  if (control) {
+    for (PttWatch* watch : watches_) watch->Written(route.base, *route.route);
+  }
+}
+
+RouteDescription PortRouter::Describe(uint16_t address) {
+  return RouteFor(address).route->Describe();
+}
+
+PortRouter::Route& PortRouter::RouteFor(uint16_t address) {
   const auto known = std::find_if(routes_.begin(), routes_.end(), [address](const Route& r) {
     return address >= r.base && address - r.base < r.span;
   });
-  if (known != routes_.end()) return *known->route;
+  if (known != routes_.end()) return *known;
   uint16_t base = address;
   uint16_t span = 1;
   FindBase(address, base, span);
-  routes_.push_back(Route{base, span, maker_->MakeRoute(base, span)});
-  return *routes_.back().route;
+  routes_.push_back(Route{base, span, maker_->MakeRoute(base, span), std::nullopt});
+  return routes_.back();
 }
 
 void PortRouter::FindBase(uint16_t address, uint16_t& base, uint16_t& span) const {

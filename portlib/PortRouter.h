@@ -1,10 +1,15 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "portlib/PortBank.h"
+#include "portlib/PortTimers.h"
+#include "portlib/PttWatch.h"
 #include "portlib/RouteMaker.h"
 
 // Sends each address to the route of the port it belongs to. The route of a base is made at
@@ -17,15 +22,33 @@ class PortRouter : public PortBank {
   void WriteByte(uint16_t address, uint8_t value) override;
   // How the port the address belongs to is reached.
   RouteDescription Describe(uint16_t address);
+  // Tells watch of every write to a control register from now on, after the watches before.
+  void Watch(PttWatch* watch) { watches_.push_back(watch); }
+  // A drop of a keyed line of a port with a tail is held that long: the line stays up while
+  // the control register reads as written, and a keying meanwhile keeps it up. timers, which
+  // outlive the router, end each hold (EndHold).
+  void HoldDrops(std::map<uint16_t, std::chrono::milliseconds> tails, PortTimers* timers) {
+    tails_ = std::move(tails);
+    timers_ = timers;
+  }
+  // Makes the port's held drop now; nothing when none is held.
+  void EndHold(uint16_t base);
+  void EndAllHolds();
 
  private:
   struct Route {
     uint16_t base;
     uint16_t span;
     std::unique_ptr<PortRoute> route;
+    // The control byte of a drop held back by the port's tail.
+    std::optional<uint8_t> held;
   };
 
-  PortRoute& RouteFor(uint16_t address);
+  Route& RouteFor(uint16_t address);
+  bool IsControl(const Route& route, uint16_t address) const;
+  // Holds the write back when it drops a keyed line of a port with a tail.
+  bool Holds(Route& route, uint8_t value);
+  void Write(const Route& route, uint16_t address, uint8_t value);
   // The parallel port base the address is a register of; the address itself when none.
   void FindBase(uint16_t address, uint16_t& base, uint16_t& span) const;
 
@@ -33,4 +56,7 @@ class PortRouter : public PortBank {
   std::vector<uint16_t> parallelBases_;
   // Destroyed before the maker, whose devices the routes use.
   std::vector<Route> routes_;
+  std::vector<PttWatch*> watches_;
+  std::map<uint16_t, std::chrono::milliseconds> tails_;
+  PortTimers* timers_ = nullptr;
 };

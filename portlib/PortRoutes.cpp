@@ -75,8 +75,11 @@ std::unique_ptr<PortRoute> PortRoutes::LineRoute(
     const RouteSpec& route, uint16_t span,
     std::unique_ptr<PttLine> (*systemLine)(const RouteSpec&)) {
   LineMaker makeLine = makeLine_ ? makeLine_ : LineMaker(systemLine);
-  ownSources_.push_back(std::make_unique<PttLineSource>(
-      [makeLine = std::move(makeLine), route] { return makeLine(route); }));
+  ownSources_.push_back(
+      std::make_unique<PttLineSource>([makeLine = std::move(makeLine), wrap = wrap_, route] {
+        std::unique_ptr<PttLine> line = makeLine(route);
+        return wrap ? wrap(std::move(line)) : std::move(line);
+      }));
   return std::make_unique<DeviceRoute>(route.base, span,
                                        std::vector<PortSource*>{ownSources_.back().get()},
                                        diagnostics_, retry_, DeviceRoute::Unreached::kIdlePort);

@@ -41,6 +41,9 @@ class PortRoutes : public RouteMaker {
   void RefuseEveryPort(std::string why);
   // The PTT lines are made by the caller rather than over the system's devices (tests).
   void MakeLinesWith(LineMaker makeLine) { makeLine_ = std::move(makeLine); }
+  using LineWrapper = std::function<std::unique_ptr<PttLine>(std::unique_ptr<PttLine>)>;
+  // Every PTT line, once made, is handed to wrap, which may put a line of its own in front.
+  void WrapLinesWith(LineWrapper wrap) { wrap_ = std::move(wrap); }
 
   // The ports the file names first: their three registers share a route, wherever they are.
   std::vector<uint16_t> ParallelBases() override;
@@ -70,6 +73,7 @@ class PortRoutes : public RouteMaker {
   std::string restReason_;
   std::optional<std::string> refused_;
   LineMaker makeLine_;
+  LineWrapper wrap_;
   // The sources of the routes made here: PTT lines, and the refusals of absent ports.
   std::vector<std::unique_ptr<PortSource>> ownSources_;
   std::map<std::string, std::unique_ptr<SimulatedPorts>> simulated_;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "portlib/FatalDrop.h"
+
 // A device that carries nothing but the PTT bit: a serial modem line, a USB interface's GPIO
 // pin, a radio's CAT PTT. Every call returns within about a second; a call that fails says why
 // in the device's words, and a device lost since (a cable pulled, a daemon restarted) is opened
@@ -17,4 +19,7 @@ class PttLine {
   virtual bool Set(bool keyed, std::string& why) = 0;
   // Lets the device go; no call follows.
   virtual void Close() = 0;
+
+  // How a dying process drops the line as it is open now; none while it is closed.
+  virtual FatalDrop DropOnDeath() const { return {}; }
 };

@@ -67,12 +67,14 @@ bool RigctldPttLine::Set(bool keyed, std::string& why) {
 bool RigctldPttLine::Command(const std::string& command, std::string& answer, std::string& why) {
   const auto deadline = std::chrono::steady_clock::now() + kCommandTime;
   // The daemon may have closed the connection: it was restarted since the last message, or it
-  // dropped a connection it had just taken, as rigctld now and then does. One fresh connection
-  // is tried within the same command time, so that the key-up after such a drop still keys; a
-  // daemon that does not answer has used the time up and is not asked again.
-  if (Exchange(command, answer, deadline, why)) return true;
-  if (std::chrono::steady_clock::now() >= deadline) return false;
-  return Exchange(command, answer, deadline, why);
+  // dropped a connection it had just taken, as rigctld now and then does. Fresh connections are
+  // tried within the same command time, so that the key-up after such a drop still keys; a
+  // daemon that does not answer has used the time up and is not asked again. Sending a command
+  // again is safe: "T 1" and "T 0" set a state, they do not toggle it.
+  for (int exchange = 1;; ++exchange) {
+    if (Exchange(command, answer, deadline, why)) return true;
+    if (exchange == kExchanges || std::chrono::steady_clock::now() >= deadline) return false;
+  }
 }
 
 bool RigctldPttLine::Exchange(const std::string& command, std::string& answer,

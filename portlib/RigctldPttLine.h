@@ -22,11 +22,14 @@
 // that does not answer is found before it is needed; nothing is keyed or unkeyed then, since
 // another program may be transmitting through the same daemon. Each command, with connecting
 // again after a lost connection, has kCommandTime; a connection the daemon closed is replaced
-// once within that time. A connection that failed or timed out is
+// within that time, up to kExchanges times in all. A connection that failed or timed out is
 // closed, so that a late answer can never be taken for the next command's.
 class RigctldPttLine : public PttLine {
  public:
   static constexpr std::chrono::milliseconds kCommandTime{400};
+  // A restarted rigctld has closed the old connection, and now and then resets a fresh one it
+  // has just accepted: a third try is what makes the key-up after a restart reliable.
+  static constexpr int kExchanges = 3;
 
   explicit RigctldPttLine(const RouteSpec& route) : host_(route.device), port_(route.tcpPort) {}
 
@@ -34,6 +37,8 @@ class RigctldPttLine : public PttLine {
   bool Open(std::string& why) override;
   bool Set(bool keyed, std::string& why) override;
   void Close() override { connection_.Close(); }
+  // The daemon's answer is never awaited: the process is going.
+  FatalDrop DropOnDeath() const override { return connection_.SendOnDeath("T 0\n"); }
 
   // Hamlib's words for the error number of an "RPRT -N" answer.
   static std::string ErrorText(int code);

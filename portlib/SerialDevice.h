@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "portlib/FatalDrop.h"
+
 // The system calls that reach a serial device's modem lines: the one seam between the serial
 // PTT line and the system, so that tests can stand in for an interface. Every call returns at
 // once; a failure says why in words for the operator.
@@ -21,4 +23,6 @@ class SerialDevice {
   virtual bool Raise(Handle handle, unsigned lines, std::string& why) = 0;
   virtual bool Lower(Handle handle, unsigned lines, std::string& why) = 0;
   virtual void Close(Handle handle) = 0;
+  // The one call that lowers the lines of an open device, for a dying process.
+  virtual FatalDrop LowerOnDeath(Handle, unsigned) const { return {}; }
 };

@@ -39,6 +39,10 @@ bool SerialPttLine::Set(bool keyed, std::string& why) {
   return Fail(std::string(keyed ? "raising " : "lowering ") + LineName(ptt_), failure, why);
 }
 
+FatalDrop SerialPttLine::DropOnDeath() const {
+  return open_ ? device_->LowerOnDeath(handle_, ptt_) : FatalDrop{};
+}
+
 void SerialPttLine::Close() {
   if (!open_) return;
   open_ = false;

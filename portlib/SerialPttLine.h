@@ -21,6 +21,7 @@ class SerialPttLine : public PttLine {
   bool Open(std::string& why) override;
   bool Set(bool keyed, std::string& why) override;
   void Close() override;
+  FatalDrop DropOnDeath() const override;
 
  private:
   std::string LineName(unsigned line) const;

@@ -21,6 +21,9 @@ class SimulatedPortBank : public PortBank {
 
   uint8_t ReadByte(uint16_t address) override;
   void WriteByte(uint16_t address, uint8_t value) override;
+  // What the address holds, without a trace line.
+  uint8_t Peek(uint16_t address) const { return registers_[address]; }
+  const TraceFile& Trace() const { return trace_; }
 
   // What an address of one of the bases reads before anything was written to it.
   static uint8_t IdleValue(const std::vector<uint16_t>& bases, uint16_t address);

@@ -12,4 +12,5 @@ class SystemSerialDevice : public SerialDevice {
   bool Raise(Handle handle, unsigned lines, std::string& why) override;
   bool Lower(Handle handle, unsigned lines, std::string& why) override;
   void Close(Handle handle) override;
+  FatalDrop LowerOnDeath(Handle handle, unsigned lines) const override;
 };

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "portlib/FatalDrop.h"
+
 // A TCP connection for a line protocol, every step bounded by a deadline: connecting, sending
 // and waiting for a line never outlast it. The build picks the system's sockets (POSIX, or
 // Winsock on Windows). Closed when it goes.
@@ -22,6 +24,8 @@ class TcpClient {
   bool ReceiveLine(std::string& line, Deadline deadline, std::string& why);
   void Close();
   bool IsOpen() const { return socket_ != kNoSocket; }
+  // The one call that sends text on the open connection, for a dying process.
+  FatalDrop SendOnDeath(const char* text) const { return FatalDrop::Send(socket_, text); }
 
  private:
   static constexpr intptr_t kNoSocket = -1;

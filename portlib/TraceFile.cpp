@@ -36,6 +36,11 @@ void TraceFile::Record(Access access, uint16_t address, uint8_t value) {
   [[maybe_unused]] const auto written = ::write(fd_, line.data(), line.size());
 }
 
+FatalDrop TraceFile::RecordOnDeath(uint16_t address, uint8_t value) const {
+  const std::string line = FormatLine(0, Access::kWrite, address, value);
+  return FatalDrop::TraceWrite(fd_, line.c_str() + line.find(' ') + 1);
+}
+
 std::string TraceFile::FormatLine(uint64_t microseconds, Access access, uint16_t address,
                                   uint8_t value) {
   char line[48];

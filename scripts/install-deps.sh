@@ -34,6 +34,8 @@ test_packages=(
   sox alsa-utils libasound2-plugins pulseaudio pulseaudio-utils
   # the rigctld route's tests and benchmark: Debian's rigctld with its dummy radio
   libhamlib-utils
+  # the loggers' system test: Debian's TLF, driven in a pseudo-terminal by a Python script
+  tlf python3
   # the kernel tests: a PC emulated without KVM, booting Debian's kernel (fetched by the test
   # itself with apt-get download, never installed) with an initramfs of busybox
   qemu-system-x86 busybox-static cpio xz-utils

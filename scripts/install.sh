@@ -2,7 +2,8 @@
 # Builds Talmona and installs it into the user's own folders, without root (the packages that
 # building needs are installed first, as by the start command):
 #   <prefix>/lib/talmona/      the program, its PTT tool, its message recorder and its port I/O
-#                              library; settings.ini and the recorded messages are kept here
+#                              library with its watchdog; settings.ini and the recorded messages
+#                              are kept here
 #   <prefix>/bin/              a link to each program
 #   <prefix>/share/            the menu entries, the icons and the AppStream metainfo
 # Usage: install.sh [prefix]   (default ~/.local, where the desktop looks by itself)

@@ -273,11 +273,20 @@ void ControlSession::AnswerRequests() {
   };
 
   const auto repeat = [&](const ControlRequest& request, uint64_t sequence) -> std::string {
-    if (stoppedAnswer(sequence)) return ControlAnswer::Stopped(kStoppedBeforeItPlayed).Format();
+    {
+      // Marked before the stop checks: a detached repeat's client (a desktop shortcut) may
+      // have gone before its request came up, and the repeat is to go on all the same.
+      std::lock_guard lock(state.mutex);
+      state.detached = request.detach;
+    }
+    if (stoppedAnswer(sequence)) {
+      std::lock_guard lock(state.mutex);
+      state.detached = false;
+      return ControlAnswer::Stopped(kStoppedBeforeItPlayed).Format();
+    }
     const int gap = request.gapMilliseconds.value_or(host_.RepeatGapMilliseconds());
     {
       std::lock_guard lock(state.mutex);
-      state.detached = request.detach;
       state.repeating = true;
       state.repeatEnded.reset();
     }

@@ -22,7 +22,9 @@ bool PpdevPort::Read(uint16_t address, uint8_t& value, std::string& why) {
     case ParallelRegisters::kStatusOffset:
       return Control(PPRSTATUS, value, why);
     case ParallelRegisters::kControlOffset:
-      return Control(PPRCONTROL, value, why);
+      if (!Control(PPRCONTROL, value, why)) return false;
+      lines_ = value & ParallelRegisters::kControlLineBits;
+      return true;
     default:
       value = ParallelRegisters::kFloatingBus;
       return true;
@@ -37,7 +39,9 @@ bool PpdevPort::Write(uint16_t address, uint8_t value, std::string& why) {
       // The kernel turns a set direction bit (value 32) into a switch to input mode, and keeps
       // interrupt enable for itself: only the four line bits are ours to write.
       uint8_t lines = value & ParallelRegisters::kControlLineBits;
-      return Control(PPWCONTROL, lines, why);
+      if (!Control(PPWCONTROL, lines, why)) return false;
+      lines_ = lines;
+      return true;
     }
     default:
       // The status register is read-only.
@@ -54,6 +58,12 @@ bool PpdevPort::Release(std::string& why) {
   if (error == 0) return true;
   why = std::string("PPRELEASE: ") + std::strerror(error);
   return false;
+}
+
+FatalDrop PpdevPort::DropOnDeath() const {
+  if (released_) return {};
+  return FatalDrop::Ioctl(fd_, PPWCONTROL,
+                          static_cast<uint8_t>(lines_ & ~ParallelRegisters::kPttLine));
 }
 
 bool PpdevPort::Control(unsigned long request, uint8_t& byte, std::string& why) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "portlib/DevicePort.h"
+#include "portlib/ParallelRegisters.h"
 #include "portlib/posix/PpdevDevice.h"
 
 // One parallel port through ppdev, claimed from its making to its release so that no other
@@ -24,6 +25,7 @@ class PpdevPort : public DevicePort {
   bool Read(uint16_t address, uint8_t& value, std::string& why) override;
   bool Write(uint16_t address, uint8_t value, std::string& why) override;
   bool Release(std::string& why) override;
+  FatalDrop DropOnDeath() const override;
 
  private:
   bool Control(unsigned long request, uint8_t& byte, std::string& why);
@@ -33,4 +35,6 @@ class PpdevPort : public DevicePort {
   std::string path_;
   uint16_t base_;
   bool released_ = false;
+  // The four line bits as last read or written, for a drop that keeps the other three pins.
+  uint8_t lines_ = ParallelRegisters::kIdleControl & ParallelRegisters::kControlLineBits;
 };

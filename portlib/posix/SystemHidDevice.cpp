@@ -27,6 +27,10 @@ bool SystemHidDevice::Write(Handle handle, const std::vector<uint8_t>& report, s
   return false;
 }
 
+FatalDrop SystemHidDevice::WriteOnDeath(Handle handle, const std::vector<uint8_t>& report) const {
+  return FatalDrop::Write(handle, report.data(), report.size());
+}
+
 void SystemHidDevice::Close(Handle handle) {
   // Don't retry close on EINTR: the descriptor is gone either way.
   ::close(static_cast<int>(handle));

@@ -8,4 +8,5 @@ class SystemHidDevice : public HidDevice {
   bool Open(const std::string& path, Handle& handle, std::string& why) override;
   bool Write(Handle handle, const std::vector<uint8_t>& report, std::string& why) override;
   void Close(Handle handle) override;
+  FatalDrop WriteOnDeath(Handle handle, const std::vector<uint8_t>& report) const override;
 };

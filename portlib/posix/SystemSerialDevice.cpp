@@ -64,6 +64,13 @@ bool SystemSerialDevice::Lower(Handle handle, unsigned lines, std::string& why) 
   return ModemControl(handle, TIOCMBIC, lines, why);
 }
 
+FatalDrop SystemSerialDevice::LowerOnDeath(Handle handle, unsigned lines) const {
+  FatalDrop drop = FatalDrop::IoctlNumber(handle, TIOCMBIC, ModemBits(lines));
+  // Open set HUPCL.
+  drop.systemDropsAtExit = true;
+  return drop;
+}
+
 void SystemSerialDevice::Close(Handle handle) {
   // Don't retry close on EINTR: the descriptor is gone either way.
   ::close(static_cast<int>(handle));

@@ -78,4 +78,9 @@ bool SystemSerialDevice::Lower(Handle handle, unsigned lines, std::string& why) 
   return Escape(handle, lines, CLRRTS, CLRDTR, why);
 }
 
+FatalDrop SystemSerialDevice::LowerOnDeath(Handle handle, unsigned lines) const {
+  // The route lowers one line, its PTT line: one EscapeCommFunction.
+  return FatalDrop::IoctlNumber(handle, 0, (lines & SerialDevice::kRts) != 0 ? CLRRTS : CLRDTR);
+}
+
 void SystemSerialDevice::Close(Handle handle) { ::CloseHandle(reinterpret_cast<HANDLE>(handle)); }

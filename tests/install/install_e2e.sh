@@ -26,6 +26,12 @@ program="$prefix/lib/talmona/talmona"
 recorder="$prefix/lib/talmona/talmona-recorder"
 [ -x "$recorder" ] || fail "the message recorder is not beside the program"
 [ "$(readlink "$prefix/bin/talmona-recorder")" = "../lib/talmona/talmona-recorder" ] || fail "bin/talmona-recorder is not a link to the recorder"
+send="$prefix/lib/talmona/talmona-send"
+[ -x "$send" ] || fail "talmona-send is not beside the program"
+[ "$(readlink "$prefix/bin/talmona-send")" = "../lib/talmona/talmona-send" ] || fail "bin/talmona-send is not a link to the client"
+for script in play_vk voice_keyer.sh; do
+  [ -x "$prefix/lib/talmona/$script" ] || fail "the loggers' $script is not beside talmona-send"
+done
 # The tool started through its link finds the library beside its real file.
 TALMONA_PORTIO_TRACE="$work/tool.trace" "$prefix/bin/talmona-ptt" > "$work/tool.log" 2>&1 ||
   fail "the installed talmona-ptt did not reach the simulated port: $(cat "$work/tool.log")"
@@ -56,6 +62,13 @@ check_menu_entry() {  # desktop-id program
 }
 check_menu_entry "$id" "$program"
 check_menu_entry "$id.Recorder" "$recorder"
+# The keyer's actions, in the menu and the launchers: the client by its full path.
+entry="$prefix/share/applications/$id.desktop"
+grep -qx "Exec=\"$send\" stop" "$entry" || fail "the action Stop does not run talmona-send stop"
+for n in 1 2 3 4 5 6 7; do
+  grep -qx "Name=Play message $n" "$entry" || fail "no action \"Play message $n\""
+  grep -qx "Exec=\"$send\" play $n" "$entry" || fail "the action Play message $n does not run talmona-send play $n"
+done
 grep -qx "Name=Talmona message recorder" "$prefix/share/applications/$id.Recorder.desktop" ||
   fail "the recorder's menu entry is not named \"Talmona message recorder\""
 

@@ -132,21 +132,22 @@ build_base_initramfs() {  # kernel-dir
   mv "$dir/base.cpio.new" "$dir/base.cpio"
 }
 
-# What is built: talmona-ptt and libportio.so with every library ldd names, at the same paths
-# as on this machine, the probe, the guest's script and the table of its death cases. Made at
+# What is built: talmona-ptt, libportio.so and the watchdog beside it with every library ldd
+# names, at the same paths as on this machine, the probe, the guest's script and the table of its death cases. Made at
 # every run, since the build changes.
 build_app_initramfs() {  # bin probe cases-folder cpio
   local bin=$1 probe=$2 cases=$3 out=$4 root library
   root=$(mktemp -d "${TMPDIR:-/tmp}/talmona-kernel-app-XXXXXX")
   chmod 755 "$root"
   mkdir -p "$root/opt/talmona" "$root/bin" "$root/cases"
-  cp "$bin/talmona-ptt" "$bin/libportio.so" "$root/opt/talmona/"
+  cp "$bin/talmona-ptt" "$bin/libportio.so" "$bin/talmona-ptt-watchdog" "$root/opt/talmona/"
   file_is_static "$probe" || fail "$probe is not linked statically"
   cp "$probe" "$root/bin/guest_probe"
   cp "$cases/guest/init" "$root/init"
   chmod +x "$root/init"
   cp "$cases/after-death.table" "$root/cases/"
-  for library in $({ ldd "$bin/talmona-ptt" && ldd "$bin/libportio.so"; } |
+  for library in $({ ldd "$bin/talmona-ptt" && ldd "$bin/libportio.so" &&
+    ldd "$bin/talmona-ptt-watchdog"; } |
     awk '$2 == "=>" && $3 ~ /^\// {print $3} $2 ~ /^\(0x/ && $1 ~ /^\// {print $1}' | sort -u); do
     mkdir -p "$root$(dirname "$library")"
     cp -L "$library" "$root$library"

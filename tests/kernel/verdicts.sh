@@ -316,14 +316,53 @@ read_inside_agrees() {  # route name
   esac || problem "read inside: $inside; the trace: $(hex "$value")"
 }
 
+# How long after the signal the route's line went down, as a figure ("" when it did not): the
+# first write of the register with the line clear (host time), or the CM108's first low report
+# (guest time).
+drop_time() {  # route name
+  local time value
+  case $1 in
+    parallel | serial)
+      local port=P reg=$control bit=$pin16
+      [ "$1" = serial ] && port=S reg=$mcr bit=$dtr
+      while read -r time value; do
+        [ $((value & bit)) -eq 0 ] && { list_ms "$((time - mark_time[$2.signal]))"; return; }
+      done < <(writes $port $reg "$2.signal" "$2.settled")
+      ;;
+    cm108)
+      # The reports take only 00 and 04 as their GPIO byte (cm108.report checks it).
+      said cm108.reports | awk -v from="${mark_guest_time[$2.signal]:-0}" \
+        -v to="${mark_guest_time[$2.settled]:-0}" '$1 > from && $1 < to && $3 == "00" {
+          printf "%d.%d ms\n", ($1 - from) / 1000, (($1 - from) % 1000) / 100; exit }'
+      ;;
+  esac
+}
+
+# A line that rose again after it dropped, before every watchdog had ended: a reopening that
+# pulsed it. Parallel and serial from the trace, the CM108 from its reports.
+rose_again() {  # route name
+  case $1 in
+    parallel) levels P $control $pin16 "$2.signal" "$2.settled" ;;
+    serial) levels S $mcr $dtr "$2.signal" "$2.settled" ;;
+    cm108)
+      level_path=$(reports_between "$2.signal" "$2.settled" |
+        awk '{ l = ($2 == "00") ? "L" : "H"; if (l != last) printf "%s", l; last = l }')
+      ;;
+  esac
+  [[ $level_path == *L*H* ]]
+}
+
 judge_deaths() {
-  local i route signal name label
+  local i route signal name label after
   for i in "${!row_route[@]}"; do
     route=${row_route[i]} signal=${row_signal[i]}
     name=death.$route.$signal label=$route.SIG$signal
     line_at "$route" "$name.keyed" || problem "not keyed before the signal: $line_text"
     status_is "$name" "$((128 + $(kill -l "$signal")))"
     read_inside_agrees "$route" "$name"
+    ! rose_again "$route" "$name" || problem "the line rose again after the death: $level_path"
+    [ -z "$(said "$name" | grep watchdog-still-running)" ] ||
+      problem "a watchdog still ran 10 s after the death"
     if line_at "$route" "$name.settled"; then
       if [ "${row_expected[i]}" = stays-keyed ] && [ -z "$problems" ]; then
         verdict KNOWN-FAULT "$label" "stays keyed: $line_text; ${row_why[i]}"
@@ -334,7 +373,8 @@ judge_deaths() {
       problem "dropped now ($line_text), but after-death.table says stays-keyed: the fault is" \
         "mended, so change the row to dropped"
     fi
-    check "$label" "dropped: $line_text; ${row_why[i]}"
+    after=$(drop_time "$route" "$name")
+    check "$label" "dropped${after:+ $after after the signal}: $line_text; ${row_why[i]}"
   done
 }
 

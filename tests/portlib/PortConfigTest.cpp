@@ -125,8 +125,42 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"HamlibModelZero", "LPT1=hamlib:0:/dev/ttyUSB0", "model number", true},
         BadLine{"HamlibNoDevice", "LPT1=hamlib:3073:", "needs a device", true},
         BadLine{"HamlibOddSpeed", "LPT1=hamlib:3073:/dev/ttyUSB0:19201", "standard", true},
-        BadLine{"SimulatedNoFile", "LPT1=simulated:", "needs a trace file", true}),
+        BadLine{"SimulatedNoFile", "LPT1=simulated:", "needs a trace file", true},
+        BadLine{"UnknownSetting", "LPT1.Volume = 3", "\"Volume\" is no setting of a port", true},
+        BadLine{"TransmitLimitNotANumber", "LPT1.TransmitLimit = soon", "no number of seconds",
+                true},
+        BadLine{"TransmitLimitNegative", "LPT1.TransmitLimit = -5", "no number of seconds", true},
+        BadLine{"TransmitLimitOverADay", "LPT1.TransmitLimit = 86401", "from 0 to 86400", true},
+        BadLine{"TransmitLimitPointOnly", "LPT1.TransmitLimit = 1.", "no number", true},
+        BadLine{"TransmitLimitOfNoPort", "LPT4.TransmitLimit = 5", "\"LPT4\" is no port", false},
+        BadLine{"TailInSeconds", "LPT1.Tail = 0.3", "no number of milliseconds", true},
+        BadLine{"TailOverTenSeconds", "LPT1.Tail = 10001", "from 0 to 10000", true}),
     [](const auto& info) { return info.param.name; });
+
+// A port's transmit limit and tail stand beside its route, or beside no route (the parallel
+// port); the limit in seconds, to the millisecond, the tail in milliseconds; 0 is none.
+TEST(PortConfig, TransmitLimitsAndTailsArePerPort) {
+  const PortConfig config = PortConfig::Parse(
+      "LPT1=simulated:/tmp/t\nLPT1.TransmitLimit = 120\nlpt2.transmitlimit=0.25\n"
+      "0x2F8.TransmitLimit=0\nLPT1.Tail = 300\n");
+  EXPECT_TRUE(config.problems.empty()) << config.problems.front().reason;
+  ASSERT_EQ(config.routes.size(), 1u);
+  ASSERT_EQ(config.transmitLimits.size(), 3u);
+  EXPECT_EQ(config.TransmitLimitOf(0x378)->time, std::chrono::seconds(120));
+  EXPECT_EQ(config.TransmitLimitOf(0x378)->line, 2);
+  EXPECT_EQ(config.TransmitLimitOf(0x278)->time, std::chrono::milliseconds(250));
+  EXPECT_EQ(config.TransmitLimitOf(0x2F8)->time.count(), 0);
+  EXPECT_EQ(config.TransmitLimitOf(0x3BC), nullptr);
+  ASSERT_EQ(config.tails.size(), 1u);
+  EXPECT_EQ(config.TailOf(0x378)->time, std::chrono::milliseconds(300));
+  EXPECT_EQ(config.TailOf(0x278), nullptr);
+
+  const PortConfig twice =
+      PortConfig::Parse("LPT1=simulated:/tmp/t\nLPT1.TransmitLimit=5\nLPT1.TransmitLimit=9\n");
+  EXPECT_TRUE(twice.routes.empty()) << "a port whose limit is in doubt is absent";
+  ASSERT_NE(twice.ProblemOf(0x378), nullptr);
+  EXPECT_THAT(twice.ProblemOf(0x378)->reason, HasSubstr("set on an earlier line too"));
+}
 
 TEST(PortConfig, BlankAndCommentLinesAndAnEmptyFileNameNoPort) {
   for (const char* text : {"", "\n\n", "# LPT1=serial:/dev/ttyUSB0:RTS\n", "   \t\r\n  # x\n"}) {

@@ -3,13 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "portlib/PortLibrary.h"
 #include "portlib/SystemConfigReader.h"
+#include "tests/portlib/TraceLines.h"
 #include "tests/support/TempFolder.h"
 
 using ::testing::ElementsAre;
@@ -92,6 +97,77 @@ TEST_F(PortLibraryConfig, FileThatIsReadRoutesItsPortsAndListsThem) {
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("portio.ini line 2: the GPIO pin \"9\"")));
   EXPECT_THAT(lines, ::testing::Contains("routes of 0x02F8 read from /etc/x/portio.ini"));
   EXPECT_FALSE(library->Describe(0x278).answers);
+}
+
+// The line is dropped once it has been keyed for its limit, and said so; a drop before the
+// limit stops the timer.
+TEST_F(PortLibraryConfig, TransmitLimitDropsTheLineAndSaysWhere) {
+  const std::string trace = folder.Path() + "ptt.trace";
+  Library(ConfigReader::Outcome::kRead,
+          "LPT1=simulated:" + trace + "\nLPT1.TransmitLimit = 0.05\n");
+  const auto saidLimit = [this] {
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("transmit limit") != std::string::npos;
+    });
+  };
+  Write(kControl, 0xCF);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Read(kControl) != 0xCB && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(Read(kControl), 0xCB);
+  // Said on the limiter's thread under the library's lock, which Read took after it.
+  EXPECT_THAT(lines, ::testing::Contains(
+                         "LPT1 (0x0378): the PTT line was keyed for its transmit limit of 0.05 s "
+                         "(/etc/x/portio.ini line 2) and has been dropped"));
+
+  Write(kControl, 0xCF);
+  Write(kControl, 0xCB);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(library->With([this, &saidLimit](PortBank&) { return saidLimit(); }), 1);
+}
+
+// The line stays up for the tail after the program drops it, while the register reads as the
+// program wrote it; a keying within the tail keeps it up, and unloading makes the held drop.
+TEST_F(PortLibraryConfig, TailHoldsTheLineAfterTheDrop) {
+  const std::string trace = folder.Path() + "ptt.trace";
+  const auto lastControlWrite = [this] {
+    std::vector<TraceLine> traced;
+    EXPECT_TRUE(ParseTrace(folder.ReadFile("ptt.trace"), traced));
+    std::string last;
+    for (const TraceLine& line : traced) {
+      if (line.access.rfind("W 0x037A", 0) == 0) last = line.access;
+    }
+    return last;
+  };
+  Library(ConfigReader::Outcome::kRead, "LPT1=simulated:" + trace + "\nLPT1.Tail = 50\n");
+  Write(kControl, 0xCF);
+  Write(kControl, 0xCB);
+  EXPECT_EQ(Read(kControl), 0xCB);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (lastControlWrite() != "W 0x037A 0xCB" && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(lastControlWrite(), "W 0x037A 0xCB") << "the tail never ended";
+
+  // Windows removes no file that is still open.
+  library.reset();
+  std::filesystem::remove(trace);
+  Library(ConfigReader::Outcome::kRead, "LPT1=simulated:" + trace + "\nLPT1.Tail = 10000\n");
+  Write(kControl, 0xCF);
+  Write(kControl, 0xCB);
+  EXPECT_EQ(lastControlWrite(), "W 0x037A 0xCF") << "the line did not stay up";
+  Write(kControl, 0xCF);
+  Write(kControl, 0xCB);
+  EXPECT_EQ(lastControlWrite(), "W 0x037A 0xCF");
+  library.reset();
+  EXPECT_EQ(lastControlWrite(), "W 0x037A 0xCB");
+  std::vector<TraceLine> traced;
+  ASSERT_TRUE(ParseTrace(folder.ReadFile("ptt.trace"), traced));
+  EXPECT_EQ(std::count_if(traced.begin(), traced.end(),
+                          [](const TraceLine& line) { return line.access == "W 0x037A 0xCB"; }),
+            1)
+      << "dropped within the tail";
 }
 
 struct ReadCase {

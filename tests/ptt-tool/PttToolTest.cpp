@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -51,7 +52,9 @@ class ToolProcess {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string variable = *entry;
-      if (variable.rfind("TALMONA_PORTIO_TRACE=", 0) == 0 || variable.rfind("LD_PRELOAD=", 0) == 0)
+      if (variable.rfind("TALMONA_PORTIO_TRACE=", 0) == 0 ||
+          variable.rfind("LD_PRELOAD=", 0) == 0 ||
+          settings.count(variable.substr(0, variable.find('='))) != 0)
         continue;
       environment.push_back(variable);
     }
@@ -340,5 +343,133 @@ INSTANTIATE_TEST_SUITE_P(Requests, PttToolRequest,
                                            RequestCase{"CtrlC", SIGINT, 130},
                                            RequestCase{"ClosedTerminal", SIGHUP, 129}),
                          [](const auto& info) { return info.param.name; });
+
+// The tool, its library and (when the case says) the watchdog copied into the test's folder,
+// so that the watchdogs the library starts can be told from any other test's.
+class PttToolBesideItsLibrary : public PttToolTest {
+ protected:
+  void Install(bool withWatchdog) {
+    std::filesystem::copy_file(TALMONA_PTT_PATH, program);
+    std::filesystem::copy_file(PORTIO_LIBRARY_PATH, folder.Path() + "libportio.so");
+    if (withWatchdog) std::filesystem::copy_file(WATCHDOG_PATH, watchdog);
+  }
+
+  // True once no watchdog of this folder runs any more: whatever it was to do is done.
+  bool WatchdogsEnded() const {
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    while (WatchdogRuns()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(5ms);
+    }
+    return true;
+  }
+
+  bool WatchdogRuns() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      std::error_code unreadable;
+      if (std::filesystem::read_symlink(entry.path() / "exe", unreadable) == watchdog) return true;
+    }
+    return false;
+  }
+
+  // Waits for the simulated port's PTT bit, or for the daemon's PTT, to be set.
+  bool Keyed(const RigctldDaemon* daemon) {
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (daemon != nullptr ? daemon->Ptt() == "1" : LastControlWrite() == "W 0x037A 0xCF") {
+        return true;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+
+  std::string LastControlWrite() const {
+    std::string last;
+    for (const std::string& access : TracedAccesses()) {
+      if (access.rfind("W 0x037A", 0) == 0) last = access;
+    }
+    return last;
+  }
+
+  const std::string program = folder.Path() + "talmona-ptt";
+  const std::string watchdog = folder.Path() + "talmona-ptt-watchdog";
+};
+
+struct DeathCase {
+  const char* name;
+  bool rigctld;  // else the simulated port
+  int signal;
+  bool watchdog;
+};
+
+void PrintTo(const DeathCase& c, std::ostream* os) { *os << c.name; }
+
+class PttToolDeath : public PttToolBesideItsLibrary,
+                     public ::testing::WithParamInterface<DeathCase> {};
+
+// The tool dies while keyed, by a signal no program can catch or by a fault: the line is
+// dropped all the same, by the fatal-signal handler alone where the case has no watchdog.
+TEST_P(PttToolDeath, LeavesTheLineDropped) {
+  const DeathCase& death = GetParam();
+  Install(death.watchdog);
+  RigctldDaemon daemon;
+  std::map<std::string, std::string> settings;
+  if (death.rigctld) {
+    std::string why;
+    ASSERT_TRUE(daemon.Start(why)) << why;
+    folder.WriteFile("portio.ini",
+                     "LPT1=rigctld:127.0.0.1:" + std::to_string(daemon.Port()) + "\n");
+  } else {
+    settings = Simulated();
+  }
+  // Under AddressSanitizer its own SIGSEGV handler, which ours hands on to, would end the tool
+  // with a report and a status of its own.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  settings["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":handle_segv=0";
+  ToolProcess tool(folder, {"key", "LPT1", "60"}, settings, program);
+  ASSERT_TRUE(Keyed(death.rigctld ? &daemon : nullptr)) << tool.Err();
+  tool.Signal(death.signal);
+  EXPECT_EQ(tool.Wait(), -death.signal) << tool.Err();
+  ASSERT_TRUE(WatchdogsEnded());
+  if (death.rigctld) {
+    EXPECT_EQ(daemon.Ptt(), "0") << tool.Err();
+  } else {
+    EXPECT_EQ(LastControlWrite(), "W 0x037A 0xCB") << tool.Err();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deaths, PttToolDeath,
+    ::testing::Values(DeathCase{"SimulatedSigkill", false, SIGKILL, true},
+                      DeathCase{"SimulatedSegvWithoutWatchdog", false, SIGSEGV, false},
+                      DeathCase{"SimulatedAbortWithoutWatchdog", false, SIGABRT, false},
+                      DeathCase{"RigctldSigkill", true, SIGKILL, true},
+                      DeathCase{"RigctldSegvWithoutWatchdog", true, SIGSEGV, false},
+                      DeathCase{"RigctldAbort", true, SIGABRT, true}),
+    [](const auto& info) { return info.param.name; });
+
+// After an end of the tool's own (its time up, a request to end) the watchdog touches nothing:
+// the trace is as the tool left it.
+TEST_F(PttToolBesideItsLibrary, WatchdogDoesNothingAfterANormalEnd) {
+  Install(true);
+  {
+    ToolProcess tool(folder, {"key", "LPT1", "0.1"}, Simulated(), program);
+    EXPECT_EQ(tool.Wait(), 0) << tool.Err();
+  }
+  const std::string timeUp = folder.ReadFile("ptt.trace");
+  ASSERT_TRUE(WatchdogsEnded());
+  EXPECT_EQ(folder.ReadFile("ptt.trace"), timeUp);
+
+  ToolProcess tool(folder, {"key", "LPT1", "60"}, Simulated(), program);
+  ASSERT_TRUE(Keyed(nullptr)) << tool.Err();
+  tool.Signal(SIGTERM);
+  EXPECT_EQ(tool.Wait(), 143) << tool.Err();
+  const std::string requested = folder.ReadFile("ptt.trace");
+  ASSERT_TRUE(WatchdogsEnded());
+  EXPECT_EQ(folder.ReadFile("ptt.trace"), requested);
+  EXPECT_EQ(LastControlWrite(), "W 0x037A 0xCB");
+}
 
 }  // namespace

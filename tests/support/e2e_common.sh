@@ -105,6 +105,23 @@ write_alsa_paced_file_device() {
   sed -i 's/slave.pcm { type null }/slave.pcm { type pulse }/' "$work/asound.conf"
 }
 
+# The program in $work (with its settings.ini there) under an X server and a PulseAudio server of
+# the script's own, on the simulated port, playing to the paced file device, its control
+# endpoint in a runtime folder of the script's own ($XDG_RUNTIME_DIR, exported for the clients);
+# returns once it takes requests. Its pid in $app_pid.
+start_talmona_taking_requests() {
+  export XDG_RUNTIME_DIR="$work/run"
+  mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+  start_private_x_server
+  start_private_pulse
+  write_alsa_paced_file_device
+  ALSA_CONFIG_PATH="$work/asound.conf" TALMONA_PORTIO_TRACE="$work/ptt.trace" \
+    QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
+  app_pid=$!
+  wait_for 150 test -S "$XDG_RUNTIME_DIR/talmona/control" ||
+    fail "the program opened no control endpoint"
+}
+
 # The realtime clock in microseconds, as the modification time of a file: the trace's lines are
 # on a clock of their own, but each is written as it happens.
 modified_us() { stat -c %.6Y "$1" | tr -d .; }

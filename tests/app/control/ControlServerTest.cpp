@@ -393,6 +393,15 @@ TEST_F(ControlServerTest, ARepeatEndsOnTheOperatorsKeyAFailureOrItsClientUnlessD
   Client stopper = Connect();
   stopper.Send("stop\n");
   EXPECT_EQ(stopper.Answer(), "ok stopped");
+
+  // A desktop shortcut's client may be gone before the server has taken its request.
+  Client shortcut = Connect();
+  const size_t beforeShortcut = host_.Played().size();
+  shortcut.Send("repeat 7 gap=0.01 detach\n");
+  shortcut.Close();
+  ASSERT_TRUE(host_.Asked(beforeShortcut + 2));
+  stopper.Send("stop\n");
+  EXPECT_EQ(stopper.Answer(), "ok stopped");
   stopper.Send("status\n");
   EXPECT_TRUE(stopper.Answer().starts_with("ok idle port="));
 }
