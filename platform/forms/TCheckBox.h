@@ -1,15 +1,14 @@
 #pragma once
 
-#include "platform/forms/TControl.h"
+#include "platform/forms/TCheckableControl.h"
 
-// A check box. OnClick runs whenever its state changes: by the operator, or by the program.
-class TCheckBox : public TControl {
+// A check box. A click turns it over; OnClick runs whenever its state changes.
+class TCheckBox : public TCheckableControl {
  public:
   explicit TCheckBox(TComponent* owner);
 
-  void SetCaption(const std::string& caption) override;
-  bool Checked() const;
-  void SetChecked(bool checked);
+  void SetChecked(bool checked) { ChangeState(checked); }
 
-  TNotifyEvent OnClick;
+ private:
+  void Clicked() override { SetChecked(!Checked()); }
 };

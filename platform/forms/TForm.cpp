@@ -6,9 +6,9 @@
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TButton.h"
 
-// The parts of a form that are the same on every GUI backend: showing and closing, how key
-// presses are dispatched and which platform keys follow, the keyboard focus order, and the
-// default button.
+// The parts of a form that are the same on every GUI backend: showing and closing, the icons of
+// its border, how key presses are dispatched and which platform keys follow, the keyboard focus
+// order, and the default button.
 
 namespace {
 
@@ -53,6 +53,13 @@ void TForm::Show() {
     ShowNative();
   }
   BringToFront();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style, TBorderIcons icons) {
+  borderStyle_ = style;
+  borderIcons_ = icons;
+  const bool dialog = style == TFormBorderStyle::bsDialog;
+  ShowBorder(dialog, dialog ? TBorderIcons{true, false, false} : icons);
 }
 
 void TForm::Close() {

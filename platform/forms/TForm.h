@@ -12,6 +12,7 @@ struct TBorderIcons {
   bool systemMenu = true;
   bool minimize = true;
   bool maximize = false;
+  bool operator==(const TBorderIcons&) const = default;
 };
 
 // A top-level window. Its size is that of its client area, which excludes the menu bar; the
@@ -29,6 +30,7 @@ class TForm : public TControl {
   int ClientHeight() const;
   // The window's position on the screen.
   void SetPosition(int left, int top);
+  // A single border shows the icons asked for; a dialog's shows the close box alone.
   void SetBorderStyle(TFormBorderStyle style, TBorderIcons icons);
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetFont(const TFont& font);
@@ -67,8 +69,10 @@ class TForm : public TControl {
   uint16_t DispatchKeyDown(TControl* focused, uint16_t key, TShiftState shift);
 
  private:
-  // The native call behind Show: the window appears.
+  // The native calls behind Show (the window appears) and SetBorderStyle (the frame shows these
+  // icons, in a dialog's border when asked).
   void ShowNative();
+  void ShowBorder(bool dialogFrame, TBorderIcons icons);
 
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSingle;
   TBorderIcons borderIcons_;

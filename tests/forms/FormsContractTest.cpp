@@ -300,10 +300,52 @@ TEST_F(FormsContractTest, RadioButtonsExcludeEachOtherOnTheirParentOnly) {
 
   Operator::ShowActive(*form);
   Operator::Click(*radios[2]);
+  Operator::Click(*radios[2]);  // checked already: no change, no click
   EXPECT_TRUE(radios[2]->Checked());
   EXPECT_FALSE(radios[1]->Checked());
   EXPECT_TRUE(radios[3]->Checked());
   EXPECT_EQ(clicksOfThird, 1);
+}
+
+// The state changes all the same, and neither the program's call nor the operator's click
+// raises past the control.
+TEST_F(FormsContractTest, AnErrorInOnClickOfAStateChangeGoesToTheApplication) {
+  TCheckBox& box = Place<TCheckBox>(*form, 0, 0, 80, 17);
+  TRadioButton& first = Place<TRadioButton>(*form, 0, 20, 80, 17);
+  TRadioButton& second = Place<TRadioButton>(*form, 0, 40, 80, 17);
+  for (TCheckableControl* control :
+       std::initializer_list<TCheckableControl*>{&box, &first, &second}) {
+    control->OnClick = [](TObject*) { throw std::runtime_error("The port is busy."); };
+  }
+  EXPECT_NO_THROW(box.SetChecked(true));
+  EXPECT_NO_THROW(first.SetChecked(true));
+  Operator::ShowActive(*form);
+  Operator::Click(box);
+  Operator::Click(second);
+  EXPECT_FALSE(box.Checked());
+  EXPECT_FALSE(first.Checked());
+  EXPECT_TRUE(second.Checked());
+  EXPECT_EQ(dialogs.MessageTexts(), Strings(4, "The port is busy."));
+}
+
+TEST_F(FormsContractTest, ADialogsFrameShowsTheCloseBoxAlone) {
+  struct Case {
+    const char* name;
+    TFormBorderStyle style;
+    TBorderIcons asked;
+    TBorderIcons shown;
+  };
+  const Case cases[] = {
+      {"single, all", TFormBorderStyle::bsSingle, {true, true, true}, {true, true, true}},
+      {"single, no maximize", TFormBorderStyle::bsSingle, {true, true, false}, {true, true, false}},
+      {"single, none", TFormBorderStyle::bsSingle, {false, false, false}, {false, false, false}},
+      {"dialog, none", TFormBorderStyle::bsDialog, {false, false, false}, {true, false, false}},
+      {"dialog, all", TFormBorderStyle::bsDialog, {true, true, true}, {true, false, false}},
+  };
+  for (const Case& c : cases) {
+    form->SetBorderStyle(c.style, c.asked);
+    EXPECT_EQ(Operator::FrameIcons(*form), c.shown) << c.name;
+  }
 }
 
 TEST_F(FormsContractTest, EditKeepsItsBytesUntilTheOperatorEditsIt) {

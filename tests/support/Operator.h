@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/forms/TForm.h"
 #include "platform/forms/TShiftState.h"
 
 class TControl;
 class TEdit;
-class TForm;
 
 // What a form test does as the operator would, on real controls of the GUI backend it runs on:
 // qt/Operator.cpp drives Qt widgets, win32/Operator.cpp Windows API windows through the message
@@ -49,6 +49,8 @@ struct Point {
 Point PlaceInForm(TControl& control);
 // Where the form's window, frame and all, is on the screen.
 Point WindowPlace(const TForm& form);
+// The icons that the frame of the form's window shows, read from the native window.
+TBorderIcons FrameIcons(const TForm& form);
 // The control that has the keyboard focus, none when another program's window or no control
 // of ours has it.
 TControl* FocusedControl();

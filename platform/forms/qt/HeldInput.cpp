@@ -8,12 +8,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
-#include <deque>
 #include <memory>
 
 #include "platform/forms/OutsideInput.h"
 #include "platform/forms/TBusyWait.h"
 #include "platform/forms/qt/HeldInputFilter.h"
+#include "platform/forms/qt/VirtualKeys.h"
 
 // Qt delivers each input event first to the window it came to (a key also as a shortcut
 // query to the focus widget), then the window hands it on to its widgets. The input is caught
@@ -22,20 +22,32 @@
 
 namespace {
 
-// Input of the operator's, or a request of another program's.
-struct HeldEvent {
-  QPointer<QObject> receiver;
-  std::unique_ptr<QEvent> event;
-  std::shared_ptr<OutsideAction> outside;
-};
-
 // How often a request put off by a modal box looks again whether the box has gone.
 constexpr int kModalRetryMilliseconds = 50;
 
-std::deque<HeldEvent>& Held() {
-  static std::deque<HeldEvent> held;
-  return held;
-}
+class HeldEvent : public HeldInput::Input {
+ public:
+  HeldEvent(QObject* receiver, const QEvent& event, bool closing)
+      : receiver_(receiver), event_(event.clone()), closing_(closing) {}
+
+  uint16_t KeyPressed() const override {
+    if (event_->type() != QEvent::KeyPress) return 0;
+    return VirtualKeyOf(static_cast<const QKeyEvent&>(*event_));
+  }
+
+  bool RequestsClose() const override { return closing_; }
+
+  bool HandOver() override {
+    if (receiver_ == nullptr) return false;
+    QCoreApplication::sendEvent(receiver_, event_.get());
+    return true;
+  }
+
+ private:
+  QPointer<QObject> receiver_;
+  std::unique_ptr<QEvent> event_;
+  bool closing_;
+};
 
 // Only the GUI thread reads and writes it.
 int waiting = 0;
@@ -121,45 +133,17 @@ bool HeldInputFilter::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     return true;
   }
-  // A close is not held: the form decides at once, and the main form's close ends the program,
-  // which stops the work and drops what is held.
-  if (IsCloseRequest(*watched, *event)) return false;
-  if (event->type() == QEvent::KeyPress &&
-      static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    Held().clear();
-    TBusyWait::StopInnermost();
-    return true;
-  }
-  if (!IsInput(*event)) return false;
-  Held().push_back({watched, std::unique_ptr<QEvent>(event->clone()), nullptr});
-  return true;
+  const bool closing = IsCloseRequest(*watched, *event);
+  if (!closing && !IsInput(*event)) return false;
+  return HeldInput::Take(std::make_unique<HeldEvent>(watched, *event, closing));
 }
 
 std::unique_ptr<HeldInput::Wait> HeldInput::MakeWait() { return std::make_unique<QtWait>(); }
 
-bool HeldInput::HandOverNext() {
-  while (!Held().empty()) {
-    HeldEvent next = std::move(Held().front());
-    Held().pop_front();
-    if (next.outside != nullptr) {
-      next.outside->Run();
-      return true;
-    }
-    if (next.receiver == nullptr) continue;
-    QCoreApplication::sendEvent(next.receiver, next.event.get());
-    return true;
-  }
-  return false;
-}
-
-void HeldInput::Drop() { Held().clear(); }
-
 // A modal box keeps the operator's keys from the main window; a request that comes meanwhile
 // waits for the box to go rather than act behind it.
-void HeldInput::TakeOutside(const std::shared_ptr<OutsideAction>& action) {
-  if (TBusyWait::Busy()) {
-    Held().push_back({nullptr, nullptr, action});
-  } else if (QApplication::activeModalWidget() != nullptr) {
+void HeldInput::RunOutside(const std::shared_ptr<OutsideAction>& action) {
+  if (QApplication::activeModalWidget() != nullptr) {
     QTimer::singleShot(kModalRetryMilliseconds, qApp, [action] { TakeOutside(action); });
   } else {
     action->Run();

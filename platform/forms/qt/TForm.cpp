@@ -56,14 +56,12 @@ int TForm::ClientHeight() const { return Native().widget->height(); }
 
 void TForm::SetPosition(int left, int top) { NativeFormOf(*this).window->move(left, top); }
 
-void TForm::SetBorderStyle(TFormBorderStyle style, TBorderIcons icons) {
-  borderStyle_ = style;
-  borderIcons_ = icons;
+// The window system draws the frame; a dialog's looks like any other.
+void TForm::ShowBorder(bool, TBorderIcons icons) {
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  const bool dialog = style == TFormBorderStyle::bsDialog;
-  if (icons.systemMenu || dialog) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (icons.minimize && !dialog) flags |= Qt::WindowMinimizeButtonHint;
-  if (icons.maximize && !dialog) flags |= Qt::WindowMaximizeButtonHint;
+  if (icons.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (icons.minimize) flags |= Qt::WindowMinimizeButtonHint;
+  if (icons.maximize) flags |= Qt::WindowMaximizeButtonHint;
   NativeFormOf(*this).window->setWindowFlags(flags);
 }
 

@@ -4,18 +4,16 @@
 #include <vector>
 
 #include "platform/forms/TButton.h"
-#include "platform/forms/TCheckBox.h"
+#include "platform/forms/TCheckableControl.h"
 #include "platform/forms/TEdit.h"
 #include "platform/forms/TForm.h"
-#include "platform/forms/TRadioButton.h"
 #include "platform/forms/win32/NativeControl.h"
 
 bool TakesFocus(const TControl& control) {
   if (!control.Enabled() || !control.Visible()) return false;
-  if (const auto* radio = dynamic_cast<const TRadioButton*>(&control)) return radio->Checked();
+  if (const auto* box = dynamic_cast<const TCheckableControl*>(&control)) return box->TabStop();
   return dynamic_cast<const TButton*>(&control) != nullptr ||
-         dynamic_cast<const TEdit*>(&control) != nullptr ||
-         dynamic_cast<const TCheckBox*>(&control) != nullptr;
+         dynamic_cast<const TEdit*>(&control) != nullptr;
 }
 
 void FocusFirstControl(const TForm& form) {

@@ -3,8 +3,8 @@
 class TControl;
 class TForm;
 
-// Whether Tab stops at the control: enabled, visible buttons, edit boxes and check boxes, and of
-// the radio buttons the checked one.
+// Whether Tab stops at the control: enabled, visible buttons and edit boxes, and the check boxes
+// and radio buttons that say they are tab stops.
 bool TakesFocus(const TControl& control);
 
 // Focuses the first control of the form that takes the focus, or the form itself when none does.

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <stdexcept>
 
 #include "platform/forms/OutsideInput.h"
@@ -15,17 +14,33 @@
 
 namespace {
 
-// Input of the operator's, or a request of another program's.
-struct HeldMessage {
-  MSG message;
-  TShiftState shift;
-  std::shared_ptr<OutsideAction> outside;
-};
-
-std::deque<HeldMessage>& Held() {
-  static std::deque<HeldMessage> held;
-  return held;
+// The close box pressed, or Alt+F4: both end in the window's WM_CLOSE once handled.
+bool IsCloseRequest(const MSG& message) {
+  if (message.message == WM_NCLBUTTONDOWN) return message.wParam == HTCLOSE;
+  return message.message == WM_SYSKEYDOWN && message.wParam == VK_F4 &&
+         ShiftStateOf(message) == TShiftState{ShiftKey::Alt};
 }
+
+class HeldMessage : public HeldInput::Input {
+ public:
+  explicit HeldMessage(const MSG& message) : message_(message), shift_(ShiftStateOf(message)) {}
+
+  uint16_t KeyPressed() const override {
+    const bool down = message_.message == WM_KEYDOWN || message_.message == WM_SYSKEYDOWN;
+    return down ? static_cast<uint16_t>(message_.wParam) : 0;
+  }
+
+  bool RequestsClose() const override { return IsCloseRequest(message_); }
+
+  bool HandOver() override {
+    HandleQueuedMessage(message_, shift_);
+    return true;
+  }
+
+ private:
+  MSG message_;
+  TShiftState shift_;
+};
 
 bool IsInput(UINT message) {
   return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
@@ -34,33 +49,12 @@ bool IsInput(UINT message) {
          message == WM_MOUSELEAVE || message == WM_NCMOUSEHOVER || message == WM_NCMOUSELEAVE;
 }
 
-bool IsEscape(const MSG& message) {
-  return (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
-         message.wParam == VK_ESCAPE;
-}
-
-// The close box pressed, or Alt+F4: both end in the window's WM_CLOSE once handled.
-bool IsCloseRequest(const MSG& message) {
-  if (message.message == WM_NCLBUTTONDOWN) return message.wParam == HTCLOSE;
-  return message.message == WM_SYSKEYDOWN && message.wParam == VK_F4 &&
-         ShiftStateOf(message) == TShiftState{ShiftKey::Alt};
-}
-
-// True when the message was input, and so held or taken as a stop.
+// True when the message was input, and so taken by the held input or handled at once.
 bool HoldIfInput(const MSG& message) {
   if (!IsInput(message.message)) return false;
-  if (IsCloseRequest(message)) {
-    // Not held: the form decides at once, and the main form's close ends the program, which
-    // stops the work and drops what is held.
+  if (!HeldInput::Take(std::make_unique<HeldMessage>(message))) {
     HandleQueuedMessage(message, ShiftStateOf(message));
-    return true;
   }
-  if (IsEscape(message)) {
-    Held().clear();
-    TBusyWait::StopInnermost();
-    return true;
-  }
-  Held().push_back({message, ShiftStateOf(message), nullptr});
   return true;
 }
 
@@ -108,24 +102,4 @@ class Win32Wait : public HeldInput::Wait {
 
 std::unique_ptr<HeldInput::Wait> HeldInput::MakeWait() { return std::make_unique<Win32Wait>(); }
 
-bool HeldInput::HandOverNext() {
-  if (Held().empty()) return false;
-  const HeldMessage next = Held().front();
-  Held().pop_front();
-  if (next.outside != nullptr) {
-    next.outside->Run();
-  } else {
-    HandleQueuedMessage(next.message, next.shift);
-  }
-  return true;
-}
-
-void HeldInput::Drop() { Held().clear(); }
-
-void HeldInput::TakeOutside(const std::shared_ptr<OutsideAction>& action) {
-  if (TBusyWait::Busy()) {
-    Held().push_back({MSG{}, TShiftState{}, action});
-  } else {
-    action->Run();
-  }
-}
+void HeldInput::RunOutside(const std::shared_ptr<OutsideAction>& action) { action->Run(); }

@@ -26,18 +26,13 @@ HWND CreateFormWindow() {
   return window;
 }
 
-// Single: a fixed frame with the chosen icons. Dialog: a dialog frame with the close box only.
-DWORD StyleOf(TFormBorderStyle style, TBorderIcons icons) {
-  if (style == TFormBorderStyle::bsDialog) return kFormStyle;
+// A fixed frame: no sizing border, whatever the icons.
+DWORD StyleOf(TBorderIcons icons) {
   DWORD result = kFormStyle & ~static_cast<DWORD>(WS_SYSMENU);
   if (icons.systemMenu) result |= WS_SYSMENU;
   if (icons.minimize) result |= WS_MINIMIZEBOX;
   if (icons.maximize) result |= WS_MAXIMIZEBOX;
   return result;
-}
-
-DWORD ExStyleOf(TFormBorderStyle style) {
-  return style == TFormBorderStyle::bsDialog ? WS_EX_DLGMODALFRAME : 0;
 }
 
 }  // namespace
@@ -128,12 +123,10 @@ void TForm::SetPosition(int left, int top) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm::SetBorderStyle(TFormBorderStyle style, TBorderIcons icons) {
-  borderStyle_ = style;
-  borderIcons_ = icons;
+void TForm::ShowBorder(bool dialogFrame, TBorderIcons icons) {
   const HWND window = Native().hwnd;
-  ::SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(StyleOf(style, icons)));
-  ::SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyleOf(style)));
+  ::SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(StyleOf(icons)));
+  ::SetWindowLongPtrW(window, GWL_EXSTYLE, dialogFrame ? WS_EX_DLGMODALFRAME : 0);
   ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   NativeFormOf(*this).ApplyClientSize();

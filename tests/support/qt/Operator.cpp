@@ -77,6 +77,12 @@ Point WindowPlace(const TForm& form) {
   return {place.x(), place.y()};
 }
 
+TBorderIcons FrameIcons(const TForm& form) {
+  const Qt::WindowFlags flags = NativeFormOf(form).window->windowFlags();
+  return {flags.testFlag(Qt::WindowCloseButtonHint), flags.testFlag(Qt::WindowMinimizeButtonHint),
+          flags.testFlag(Qt::WindowMaximizeButtonHint)};
+}
+
 TControl* FocusedControl() { return ControlOfWidget(QApplication::focusWidget()); }
 
 }  // namespace Operator

@@ -119,6 +119,11 @@ Point WindowPlace(const TForm& form) {
   return {frame.left, frame.top};
 }
 
+TBorderIcons FrameIcons(const TForm& form) {
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrW(WindowOf(form), GWL_STYLE));
+  return {(style & WS_SYSMENU) != 0, (style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0};
+}
+
 TControl* FocusedControl() { return ControlOfWindow(::GetFocus()); }
 
 }  // namespace Operator

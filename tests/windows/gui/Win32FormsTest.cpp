@@ -107,7 +107,8 @@ TEST_F(Win32FormTest, MenuCommandRunsTheEntrysOnClick) {
 }
 
 // Keys made while busy work waits reach the form once the work is over, in order, but for those
-// before an Escape, which stops the work.
+// before an Escape, which stops the work. A key the wait had no time to take, as the stopped
+// call returned at once, waits in the queue for the message loop.
 TEST_F(Win32FormTest, BusyWorkHoldsTheKeysMadeMeanwhileAndEscapeDropsThoseBeforeIt) {
   form->KeyPreview = true;
   std::vector<uint16_t> keys;
@@ -126,6 +127,7 @@ TEST_F(Win32FormTest, BusyWorkHoldsTheKeysMadeMeanwhileAndEscapeDropsThoseBefore
     });
     keysDuringTheWork = keys;
   });
+  RunPostedMessages();
   EXPECT_TRUE(stopped);
   EXPECT_TRUE(keysDuringTheWork.empty());
   EXPECT_EQ(keys, std::vector<uint16_t>{VK_F3});
