@@ -12,7 +12,7 @@
 namespace {
 
 constexpr wchar_t kApplicationClass[] = L"TalmonaApplication";
-// Posted, never sent: the one message that another thread may give the GUI thread.
+// Posted, never sent: the messages that another thread may give the GUI thread.
 constexpr UINT kTerminateMessage = WM_APP + 1;
 // Posted from any thread, with the call it owns from then on.
 constexpr UINT kCallMessage = WM_APP + 2;
