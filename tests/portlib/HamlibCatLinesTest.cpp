@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "portlib/PortConfig.h"
@@ -100,6 +101,16 @@ RouteSpec Route(const std::string& text) {
   return config.routes.at(0);
 }
 
+// Keys the route through the stand-in, its radio on the given port and its opens answering as
+// given: whether it keyed, and why not.
+bool Key(const std::string& route, rig_port_e port, std::deque<int> opens, std::string& why) {
+  FakeHamlib::Reset(port);
+  FakeHamlib::openCodes = std::move(opens);
+  const HamlibLibrary hamlib = FakeHamlib::Library();
+  HamlibPttLine line(Route(route), hamlib);
+  return line.Set(true, why);
+}
+
 struct LinesCase {
   const char* name;
   const char* route;
@@ -113,11 +124,8 @@ class HamlibCatLines : public ::testing::TestWithParam<LinesCase> {};
 
 // Told before the open, since hamlib sets the lines as it opens the port.
 TEST_P(HamlibCatLines, AreToldBeforeTheOpen) {
-  FakeHamlib::Reset(GetParam().port);
-  const HamlibLibrary hamlib = FakeHamlib::Library();
-  HamlibPttLine line(Route(GetParam().route), hamlib);
   std::string why;
-  ASSERT_TRUE(line.Set(true, why)) << why;
+  ASSERT_TRUE(Key(GetParam().route, GetParam().port, {}, why)) << why;
   std::vector<std::string> expected = GetParam().calls;
   expected.push_back("ptt on");
   EXPECT_THAT(FakeHamlib::Calls(), ElementsAreArray(expected));
@@ -142,11 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(HamlibCatLinesNamed, OnAModelWithoutASerialPortFailTheOpeningAndSayWhy) {
-  FakeHamlib::Reset(RIG_PORT_NETWORK);
-  const HamlibLibrary hamlib = FakeHamlib::Library();
-  HamlibPttLine line(Route("hamlib:2:localhost:4532:rts=on"), hamlib);
   std::string why;
-  EXPECT_FALSE(line.Set(true, why));
+  EXPECT_FALSE(Key("hamlib:2:localhost:4532:rts=on", RIG_PORT_NETWORK, {}, why));
   EXPECT_THAT(why, HasSubstr("RTS and DTR are set only on a model that hamlib reaches through a "
                              "serial port"));
   EXPECT_THAT(FakeHamlib::Calls(), IsEmpty());
@@ -155,24 +160,16 @@ TEST(HamlibCatLinesNamed, OnAModelWithoutASerialPortFailTheOpeningAndSayWhy) {
 // A pseudo-terminal has no modem lines: hamlib fails to lower them and refuses the open. Lines
 // left to the default are then left alone; lines the route named are not given up.
 TEST(HamlibCatLinesRefused, DefaultLinesAreLeftAloneOnADeviceWithoutThem) {
-  FakeHamlib::Reset(RIG_PORT_SERIAL);
-  FakeHamlib::openCodes = {-RIG_EIO};
-  const HamlibLibrary hamlib = FakeHamlib::Library();
-  HamlibPttLine line(Route("hamlib:3073:/dev/null"), hamlib);
   std::string why;
-  ASSERT_TRUE(line.Set(true, why)) << why;
+  ASSERT_TRUE(Key("hamlib:3073:/dev/null", RIG_PORT_SERIAL, {-RIG_EIO}, why)) << why;
   EXPECT_THAT(FakeHamlib::Calls(),
               ElementsAre("rts_state=OFF", "dtr_state=OFF", "open", "rts_state=Unset",
                           "dtr_state=Unset", "open", "ptt on"));
 }
 
 TEST(HamlibCatLinesRefused, NamedLinesAreNotGivenUp) {
-  FakeHamlib::Reset(RIG_PORT_SERIAL);
-  FakeHamlib::openCodes = {-RIG_EIO};
-  const HamlibLibrary hamlib = FakeHamlib::Library();
-  HamlibPttLine line(Route("hamlib:3073:/dev/null:dtr=off"), hamlib);
   std::string why;
-  EXPECT_FALSE(line.Set(true, why));
+  EXPECT_FALSE(Key("hamlib:3073:/dev/null:dtr=off", RIG_PORT_SERIAL, {-RIG_EIO}, why));
   EXPECT_THAT(why, HasSubstr("opening the radio through hamlib model 3073 on /dev/null failed"));
   EXPECT_THAT(FakeHamlib::Calls(), ElementsAre("rts_state=OFF", "dtr_state=OFF", "open"));
 }
