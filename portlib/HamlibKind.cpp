@@ -106,11 +106,13 @@ std::unique_ptr<PortRoute> Make(const RouteSpec& route, uint16_t span, PortRoute
 
 const RouteKind kHamlibKind = {
     "hamlib",
-    "hamlib:MODEL:DEVICE[:BAUD][:rts=on|off][:dtr=on|off]",
+    // The lines' settings are left to the help, so that the syntax fits the help's column.
+    "hamlib:MODEL:DEVICE[:BAUD]",
     "the radio's CAT PTT through hamlib (Linux): MODEL as\n"
     "rigctl -l lists it, DEVICE its serial port or host:port,\n"
     "BAUD the port's speed (the model's own when left out);\n"
-    "a serial port's RTS and DTR are held low unless set on\n",
+    "a serial port's RTS and DTR are held low, and :rts=on\n"
+    "or :dtr=on after the rest raises that line\n",
     Parse,
     Write,
     Make,

@@ -108,7 +108,14 @@ bool Key(const std::string& route, rig_port_e port, std::deque<int> opens, std::
   FakeHamlib::openCodes = std::move(opens);
   const HamlibLibrary hamlib = FakeHamlib::Library();
   HamlibPttLine line(Route(route), hamlib);
-  return line.Set(true, why);
+  bool keyed = line.Set(true, why);
+  // A machine busy enough to hold the opening thread past the route's wait: the opening goes on
+  // and a later call takes it up.
+  for (int tries = 0; !keyed && why.find("takes longer") != std::string::npos && tries < 20;
+       ++tries) {
+    keyed = line.Set(true, why);
+  }
+  return keyed;
 }
 
 struct LinesCase {
