@@ -84,9 +84,7 @@ void DeviceRoute::Open() {
       case PortOpening::Outcome::kOpened:
         port_ = std::move(opening.port);
         description_ = port_->Way() + (passedOver.empty() ? "" : ", since " + passedOver);
-        diagnostics_.Say(base_, Diagnostics::Topic::kRoute, description_, Severity::kNotice,
-                         PortLabel(base_) + ": reached through " + description_);
-        DropLineOfNewPort();
+        ReachedThrough();
         return;
       case PortOpening::Outcome::kBusy:
         // A lesser way round the holder (direct I/O) would fight it for the lines.
@@ -99,6 +97,15 @@ void DeviceRoute::Open() {
   }
   Unreachable("absent",
               passedOver.empty() ? "this system has no way of reaching I/O ports" : passedOver);
+}
+
+// The line first, the words after: writing to stderr and the system log takes milliseconds,
+// which pin 16 would spend high after the claim.
+void DeviceRoute::ReachedThrough() {
+  const std::string way = description_;  // before the drop adds to it
+  DropLineOfNewPort();
+  diagnostics_.Say(base_, Diagnostics::Topic::kRoute, way, Severity::kNotice,
+                   PortLabel(base_) + ": reached through " + way);
 }
 
 void DeviceRoute::Unreachable(const std::string& state, const std::string& why) {

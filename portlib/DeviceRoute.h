@@ -54,6 +54,7 @@ class DeviceRoute : public PortRoute {
  private:
   DevicePort* Reachable();
   void Open();
+  void ReachedThrough();
   void Unreachable(const std::string& state, const std::string& why);
   uint8_t UnreachedRead(uint16_t address) const;
   void DropLineOfNewPort();

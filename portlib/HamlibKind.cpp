@@ -24,10 +24,46 @@ bool SerialPath(std::string_view device) {
          ConfigText::Upper(device.substr(0, 3)) == "COM";
 }
 
-// MODEL:DEVICE or MODEL:DEVICE:BAUD. The device may hold colons of its own: a radio on the
-// network is "host:port", and a last number after a serial port's path is its speed.
+// A last ":rts=on", ":dtr=off" and the like, taken off the end of rest. False, saying why,
+// for a setting of either line that is neither on nor off.
+bool TakeLineSetting(std::string_view& rest, RouteSpec& route, bool& taken, std::string& why) {
+  taken = false;
+  const size_t colon = rest.rfind(':');
+  if (colon == std::string_view::npos) return true;
+  const std::string setting = ConfigText::Upper(rest.substr(colon + 1));
+  const size_t equals = setting.find('=');
+  const std::string name = setting.substr(0, equals);
+  if (equals == std::string::npos || (name != "RTS" && name != "DTR")) return true;
+  const std::string value = setting.substr(equals + 1);
+  if (value != "ON" && value != "OFF") {
+    const std::string lower = name == "RTS" ? "rts" : "dtr";
+    why = "the hamlib setting " + ConfigText::Quoted(rest.substr(colon + 1)) + " is none of " +
+          lower + "=on and " + lower + "=off";
+    return false;
+  }
+  (name == "RTS" ? route.catRtsHigh : route.catDtrHigh) = value == "ON";
+  rest = rest.substr(0, colon);
+  taken = true;
+  return true;
+}
+
+bool TakeLineSettings(std::string_view& rest, RouteSpec& route, std::string& why) {
+  for (bool taken = true; taken;) {
+    if (!TakeLineSetting(rest, route, taken, why)) return false;
+  }
+  return true;
+}
+
+std::string LineSetting(const char* name, const std::optional<bool>& high) {
+  if (!high) return "";
+  return std::string(":") + name + (*high ? "=on" : "=off");
+}
+
+// MODEL:DEVICE[:BAUD][:rts=on|off][:dtr=on|off]. The device may hold colons of its own: a radio
+// on the network is "host:port", and a last number after a serial port's path is its speed.
 bool Parse(std::optional<std::string_view> argument, RouteSpec& route, std::string& why) {
-  const std::string_view rest = argument.value_or("");
+  std::string_view rest = argument.value_or("");
+  if (!TakeLineSettings(rest, route, why)) return false;
   const size_t colon = rest.find(':');
   long model = 0;
   if (colon == std::string_view::npos || !Decimal(rest.substr(0, colon), model) || model < 1) {
@@ -58,7 +94,8 @@ bool Parse(std::optional<std::string_view> argument, RouteSpec& route, std::stri
 
 std::string Write(const RouteSpec& route) {
   return "hamlib:" + std::to_string(route.model) + ":" + route.device +
-         (route.baud != 0 ? ":" + std::to_string(route.baud) : "");
+         (route.baud != 0 ? ":" + std::to_string(route.baud) : "") +
+         LineSetting("rts", route.catRtsHigh) + LineSetting("dtr", route.catDtrHigh);
 }
 
 std::unique_ptr<PortRoute> Make(const RouteSpec& route, uint16_t span, PortRoutes& routes) {
@@ -69,10 +106,13 @@ std::unique_ptr<PortRoute> Make(const RouteSpec& route, uint16_t span, PortRoute
 
 const RouteKind kHamlibKind = {
     "hamlib",
+    // The lines' settings are left to the help, so that the syntax fits the help's column.
     "hamlib:MODEL:DEVICE[:BAUD]",
     "the radio's CAT PTT through hamlib (Linux): MODEL as\n"
     "rigctl -l lists it, DEVICE its serial port or host:port,\n"
-    "BAUD the port's speed (the model's own when left out)\n",
+    "BAUD the port's speed (the model's own when left out);\n"
+    "a serial port's RTS and DTR are held low, and :rts=on\n"
+    "or :dtr=on after the rest raises that line\n",
     Parse,
     Write,
     Make,

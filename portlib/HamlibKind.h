@@ -6,8 +6,8 @@
 #include "portlib/RouteKind.h"
 #include "portlib/RouteSpec.h"
 
-// "hamlib:MODEL:DEVICE[:BAUD]": CAT PTT to the radio through the hamlib library, which is
-// loaded only when a route of this kind is first used.
+// "hamlib:MODEL:DEVICE[:BAUD][:rts=on|off][:dtr=on|off]": CAT PTT to the radio through the
+// hamlib library, which is loaded only when a route of this kind is first used.
 extern const RouteKind kHamlibKind;
 
 // The route's line through this system's hamlib; a line that never opens, saying why, where

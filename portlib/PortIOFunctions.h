@@ -44,7 +44,8 @@
  *   cm108:DEVICE[:PIN]          GPIO pin 1 to 8 (3 by default) of a CM108-family interface
  *   rigctld:HOST[:PORT]         a rig-control daemon (port 4532 by default; IPv6 in [])
  *   hamlib:MODEL:DEVICE[:BAUD]  the radio's CAT PTT through hamlib (libhamlib.so.4, loaded
- *                               at the route's first use; Linux only)
+ *                               at the route's first use; Linux only); ":rts=on", ":dtr=on"
+ *                               after it raise the CAT port's lines, held low otherwise
  *   simulated:TRACEFILE         the simulated port below, traced to the file
  * Each kind's own header says how its device is driven. A routed port's three registers read
  * as an idle parallel port's (the control register reads the last byte written), and only a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "portlib/ParallelKind.h"
@@ -29,4 +30,8 @@ struct RouteSpec {
   int model = 0;
   // hamlib: the serial speed; 0 leaves the model's own.
   int baud = 0;
+  // hamlib: the CAT port's RTS and DTR as portio.ini names them (high when true); unnamed, a
+  // serial CAT port holds both low, so that a radio keyed by them does not transmit.
+  std::optional<bool> catRtsHigh;
+  std::optional<bool> catDtrHigh;
 };

@@ -16,10 +16,13 @@ class SerialDevice {
 
   virtual ~SerialDevice() = default;
 
-  // Opens the device for its lines alone: no waiting for a carrier, no controlling terminal,
-  // no other program beside it, and both lines dropped when it is closed, even by the kernel
-  // for a process that died.
+  // Opens the device for its lines alone (no waiting for a carrier, no controlling terminal)
+  // and does nothing else, so that the caller can lower a line the open raised at once.
   virtual bool Open(const std::string& path, Handle& handle, std::string& why) = 0;
+  // Sets an open device up for PTT: no other program beside it, and both lines dropped when it
+  // is closed, even by the kernel for a process that died. Fails for a device that is no
+  // serial device, saying so.
+  virtual bool Take(Handle handle, const std::string& path, std::string& why) = 0;
   virtual bool Raise(Handle handle, unsigned lines, std::string& why) = 0;
   virtual bool Lower(Handle handle, unsigned lines, std::string& why) = 0;
   virtual void Close(Handle handle) = 0;

@@ -16,9 +16,15 @@ bool SerialPttLine::Open(std::string& why) {
   if (open_) return true;
   if (!device_->Open(path_, handle_, why)) return false;
   open_ = true;
+  // The open raised both lines: the PTT line comes down before anything else is asked of the
+  // device, so that the radio sees as short a pulse as the system allows.
   std::string failure;
   if (!device_->Lower(handle_, ptt_, failure)) {
     return Fail("lowering " + LineName(ptt_), failure, why);
+  }
+  if (!device_->Take(handle_, path_, why)) {
+    Close();
+    return false;
   }
   const bool held = otherHigh_ ? device_->Raise(handle_, other_, failure)
                                : device_->Lower(handle_, other_, failure);

@@ -9,6 +9,7 @@
 class SystemSerialDevice : public SerialDevice {
  public:
   bool Open(const std::string& path, Handle& handle, std::string& why) override;
+  bool Take(Handle handle, const std::string& path, std::string& why) override;
   bool Raise(Handle handle, unsigned lines, std::string& why) override;
   bool Lower(Handle handle, unsigned lines, std::string& why) override;
   void Close(Handle handle) override;

@@ -1,9 +1,12 @@
 #include "portlib/posix/HamlibPttLine.h"
 
+#include <sys/stat.h>
+
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "portlib/posix/LibraryPin.h"
@@ -28,11 +31,12 @@ int KeepLastMessage(enum rig_debug_level_e, rig_ptr_t, const char* format, va_li
 }
 
 void QuietenHamlib(const HamlibLibrary& hamlib) {
-  static std::once_flag quietened;
-  std::call_once(quietened, [&hamlib] {
-    hamlib.setDebug(RIG_DEBUG_ERR);
-    hamlib.setDebugCallback(KeepLastMessage, nullptr);
-  });
+  static std::mutex mutex;
+  static std::set<const HamlibLibrary*> quietened;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (!quietened.insert(&hamlib).second) return;
+  hamlib.setDebug(RIG_DEBUG_ERR);
+  hamlib.setDebugCallback(KeepLastMessage, nullptr);
 }
 
 std::string TakeLastMessage() {
@@ -52,6 +56,46 @@ std::string Failure(const HamlibLibrary& hamlib, const std::string& what, const 
 bool Configure(const HamlibLibrary& hamlib, RIG* rig, const char* name, const std::string& value) {
   const token_t token = hamlib.tokenLookup(rig, name);
   return token != RIG_CONF_END && hamlib.setConf(rig, token, value.c_str()) == RIG_OK;
+}
+
+const char* LineState(const std::optional<bool>& high) {
+  return high.value_or(false) ? "ON" : "OFF";
+}
+
+// Opening a serial port raises RTS and DTR, and hamlib leaves them so unless told: a radio set
+// to transmit on either line of its CAT port would be keyed from the open to the program's end.
+bool HoldCatLines(const HamlibLibrary& hamlib, RIG* rig, const RouteSpec& lines, std::string& why) {
+  if (rig->state.rigport.type.rig != RIG_PORT_SERIAL) {
+    if (!lines.catRtsHigh && !lines.catDtrHigh) return true;
+    why = "RTS and DTR are set only on a model that hamlib reaches through a serial port";
+    return false;
+  }
+  if (Configure(hamlib, rig, "rts_state", LineState(lines.catRtsHigh)) &&
+      Configure(hamlib, rig, "dtr_state", LineState(lines.catDtrHigh))) {
+    return true;
+  }
+  why = "hamlib does not take the CAT port's RTS and DTR (" + TakeLastMessage() + ")";
+  return false;
+}
+
+bool IsThere(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+// A tty without modem lines (a pseudo-terminal bridged to a remote radio) refuses the lines'
+// settings, and hamlib then refuses to open it. Lines that portio.ini did not name are left as
+// the device has them there, as hamlib would leave them; lines it named fail the opening.
+int OpenRadio(const HamlibLibrary& hamlib, RIG* rig, const std::string& device,
+              const RouteSpec& lines) {
+  const int code = hamlib.open(rig);
+  if (code != -RIG_EIO || rig->state.rigport.type.rig != RIG_PORT_SERIAL || lines.catRtsHigh ||
+      lines.catDtrHigh || !IsThere(device) || !Configure(hamlib, rig, "rts_state", "Unset") ||
+      !Configure(hamlib, rig, "dtr_state", "Unset")) {
+    return code;
+  }
+  TakeLastMessage();
+  return hamlib.open(rig);
 }
 
 void Release(const HamlibLibrary& hamlib, RIG* rig) {
@@ -75,7 +119,13 @@ HamlibPttLine::HamlibPttLine(const RouteSpec& route, std::string libraryFile)
     : model_(route.model),
       device_(route.device),
       baud_(route.baud),
+      lines_(route),
       libraryFile_(std::move(libraryFile)) {}
+
+HamlibPttLine::HamlibPttLine(const RouteSpec& route, const HamlibLibrary& hamlib)
+    : HamlibPttLine(route, std::string()) {
+  hamlib_ = &hamlib;
+}
 
 HamlibPttLine::~HamlibPttLine() {
   Close();
@@ -117,7 +167,7 @@ void HamlibPttLine::StartOpening() {
   KeepThisLibraryLoaded();
   opening_ = std::make_shared<Opening>();
   std::thread([opening = opening_, &hamlib = *hamlib_, model = model_, device = device_,
-               baud = baud_, way = Way()] {
+               baud = baud_, lines = lines_, way = Way()] {
     TakeLastMessage();
     std::string why;
     RIG* rig = hamlib.init(model);
@@ -132,7 +182,11 @@ void HamlibPttLine::StartOpening() {
       why = way + ": hamlib does not take the settings (" + TakeLastMessage() + ")";
       hamlib.cleanup(rig);
       rig = nullptr;
-    } else if (const int code = hamlib.open(rig); code != RIG_OK) {
+    } else if (std::string refused; !HoldCatLines(hamlib, rig, lines, refused)) {
+      why = way + ": " + refused;
+      hamlib.cleanup(rig);
+      rig = nullptr;
+    } else if (const int code = OpenRadio(hamlib, rig, device, lines); code != RIG_OK) {
       why = Failure(hamlib, "opening the radio", way, code);
       hamlib.cleanup(rig);
       rig = nullptr;

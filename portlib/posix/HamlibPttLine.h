@@ -11,7 +11,8 @@
 // CAT PTT to the radio itself through the hamlib library: rig_init with hamlib's model number,
 // the radio's device (a serial port, or "host:port" for a model on the network), rig_open, then
 // rig_set_ptt for every change. A model whose PTT is not set up is keyed by CAT (hamlib's
-// "RIG" PTT type).
+// "RIG" PTT type). A serial CAT port's RTS and DTR are held as the route names them, low unless
+// named, from hamlib's open on.
 //
 // Hamlib waits kTimeout for each answer of the radio and does not repeat a command, so that a
 // switched-off radio holds a PTT call well under a second. Opening may take several commands
@@ -28,6 +29,8 @@ class HamlibPttLine : public PttLine {
   // libraryFile: hamlib's shared library, loaded at the first Open.
   explicit HamlibPttLine(const RouteSpec& route,
                          std::string libraryFile = HamlibLibrary::kFileName);
+  // Through a hamlib already loaded, or a stand-in for one.
+  HamlibPttLine(const RouteSpec& route, const HamlibLibrary& hamlib);
   ~HamlibPttLine() override;
   HamlibPttLine(const HamlibPttLine&) = delete;
   HamlibPttLine& operator=(const HamlibPttLine&) = delete;
@@ -45,6 +48,7 @@ class HamlibPttLine : public PttLine {
   int model_;
   std::string device_;
   int baud_;
+  RouteSpec lines_;  // the CAT port's RTS and DTR
   std::string libraryFile_;
   const HamlibLibrary* hamlib_ = nullptr;
   RIG* rig_ = nullptr;

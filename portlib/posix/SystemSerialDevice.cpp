@@ -23,7 +23,10 @@ bool ModemControl(SerialDevice::Handle handle, unsigned long request, unsigned l
                   std::string& why) {
   int bits = ModemBits(lines);
   if (::ioctl(static_cast<int>(handle), request, &bits) == 0) return true;
-  why = std::strerror(errno);
+  // The first call after the open: a file that is no tty, or a pseudo-terminal, says so here.
+  why = errno == ENOTTY
+            ? std::string("the device has no modem lines (") + std::strerror(errno) + ")"
+            : std::strerror(errno);
   return false;
 }
 
@@ -37,10 +40,15 @@ bool SystemSerialDevice::Open(const std::string& path, Handle& handle, std::stri
     why = DeviceOpenFailure(path, errno, "the dialout group");
     return false;
   }
+  handle = fd;
+  return true;
+}
+
+bool SystemSerialDevice::Take(Handle handle, const std::string& path, std::string& why) {
+  const int fd = static_cast<int>(handle);
   termios settings{};
   if (::tcgetattr(fd, &settings) != 0) {
     why = path + " is not a serial device (" + std::strerror(errno) + ")";
-    ::close(fd);
     return false;
   }
   // HUPCL: when the last descriptor closes, the kernel drops RTS and DTR, so a process that
@@ -49,10 +57,8 @@ bool SystemSerialDevice::Open(const std::string& path, Handle& handle, std::stri
   settings.c_cflag |= HUPCL | CLOCAL;
   if (::tcsetattr(fd, TCSANOW, &settings) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
     why = path + ": cannot take the device for PTT (" + std::strerror(errno) + ")";
-    ::close(fd);
     return false;
   }
-  handle = fd;
   return true;
 }
 

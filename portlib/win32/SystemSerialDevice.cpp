@@ -70,6 +70,10 @@ bool SystemSerialDevice::Open(const std::string& path, Handle& handle, std::stri
   return true;
 }
 
+// Open has done it all: no sharing, and both lines set low in the same breath as the open, since
+// Windows has no call that drops a port's lines when the process dies.
+bool SystemSerialDevice::Take(Handle, const std::string&, std::string&) { return true; }
+
 bool SystemSerialDevice::Raise(Handle handle, unsigned lines, std::string& why) {
   return Escape(handle, lines, SETRTS, SETDTR, why);
 }

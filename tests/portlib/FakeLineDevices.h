@@ -8,7 +8,7 @@
 #include "portlib/SerialDevice.h"
 
 // Stand-ins for the serial and HID devices that log each call the way the kernel would see it
-// ("open /dev/ttyUSB0", "lower RTS", "write 00 00 04 04 00", "close"). A device that is not
+// ("open /dev/ttyUSB0", "lower RTS", "take", "write 00 00 04 04 00", "close"). A device that is not
 // present cannot be opened; one that is failing refuses every call after the open, as an
 // adapter does while it is being pulled out.
 struct FakeDeviceState {
@@ -38,6 +38,7 @@ class FakeSerialDevice : public SerialDevice, public FakeDeviceState {
   bool Open(const std::string& path, Handle& handle, std::string& why) override {
     return FakeDeviceState::Open(path, handle, why);
   }
+  bool Take(Handle, const std::string&, std::string& why) override { return Call("take", why); }
   bool Raise(Handle, unsigned lines, std::string& why) override {
     return Call("raise " + Names(lines), why);
   }

@@ -1,8 +1,10 @@
 // Ports routed to a real rigctld with hamlib's dummy radio, started by the test on a free port,
 // and to hamlib in this process: keying as the program keys LPT1, checked by asking the daemon
 // with its own protocol; a daemon stopped while keyed; one that never answers.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -166,6 +168,25 @@ TEST(HamlibRoute, SlowOpeningHoldsNoCallAndItsOutcomeIsTakenUpLater) {
   }
   EXPECT_THAT(text, HasSubstr("opening the radio through hamlib model 3073 on "
                               "/nonexistent/ttyUSB9 failed ("));
+}
+
+// A pseudo-terminal has no modem lines, and hamlib refuses to open a port whose lines it was told
+// to hold low when it cannot: a radio reached through one (a bridge to a radio elsewhere) is
+// opened all the same, its lines left as they are.
+TEST(HamlibRoute, RadioOnAPseudoTerminalIsOpenedWithItsLinesLeftAlone) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  LineRouter router("LPT1=hamlib:3073:" + std::string(::ptsname(master)));
+  bool answers = router->Describe(kControl).answers;
+  for (int tries = 0; tries < 10 && !answers; ++tries) {
+    router.Pass(LineRouter::kBackOff);
+    answers = router->Describe(kControl).answers;
+  }
+  EXPECT_TRUE(answers) << router->Describe(kControl).text;
+  router.Drop();
+  ::close(master);
 }
 
 }  // namespace

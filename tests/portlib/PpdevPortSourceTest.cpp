@@ -253,19 +253,24 @@ TEST_F(PpdevFixture, PublishedCardAtAnOddBaseIsReached) {
                                            "PPRCONTROL fd 10", "PPWCONTROL fd 10 0x04"));
 }
 
-// The kernel sets 0x0C at boot and at every new claim: pin 16 high, the transmitter keyed.
-TEST_F(PpdevFixture, PinSixteenLeftHighByTheKernelIsDroppedAtTheClaimAndSaidOnce) {
+// The kernel sets 0x0C at boot and at every new claim: pin 16 high, the transmitter keyed. The
+// drop comes before any line is said, since saying one takes milliseconds.
+TEST_F(PpdevFixture, PinSixteenLeftHighByTheKernelIsDroppedAtTheClaimBeforeAnythingIsSaid) {
   Publish("parport0", "888\n");
   device->registers[PPRCONTROL] = 0x0C;
+  std::vector<std::vector<std::string>> callsBySaying;
+  Router().onLine = [&](const std::string&) { callsBySaying.push_back(device->Calls()); };
   EXPECT_EQ(Router()->ReadByte(0x37A), 0x08);
+  ASSERT_FALSE(callsBySaying.empty());
+  EXPECT_THAT(callsBySaying.front(), Contains("PPWCONTROL fd 10 0x08"));
   Router()->ReadByte(0x37A);
   EXPECT_THAT(device->Calls(),
               ElementsAre("open " + Node("parport0"), "PPCLAIM fd 10", "PPRCONTROL fd 10",
                           "PPWCONTROL fd 10 0x08", "PPRCONTROL fd 10", "PPRCONTROL fd 10"));
   EXPECT_THAT(Router().lines,
-              ElementsAre(HasSubstr("reached through ppdev"),
-                          "LPT1 (0x0378): pin 16 (PTT) was high when the port was reached "
-                          "(control byte 0x0C, as the kernel leaves a parallel port); dropped it"));
+              ElementsAre("LPT1 (0x0378): pin 16 (PTT) was high when the port was reached "
+                          "(control byte 0x0C, as the kernel leaves a parallel port); dropped it",
+                          HasSubstr("reached through ppdev")));
   EXPECT_THAT(Router()->Describe(0x37A).text,
               HasSubstr("pin 16 was high when the port was reached and has been dropped"));
 }

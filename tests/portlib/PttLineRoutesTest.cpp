@@ -52,7 +52,8 @@ void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class SerialRouteLines : public SerialRoute, public ::testing::WithParamInterface<LineCase> {};
 
-// Opening a tty raises RTS and DTR on Linux: the PTT line comes down first, at once.
+// Opening a tty raises RTS and DTR on Linux: the PTT line comes down first, at once, before
+// the device is set up.
 TEST_P(SerialRouteLines, OpeningDropsThePttLineFirstAndKeyingMovesOnlyIt) {
   Route(GetParam().route);
   EXPECT_EQ((*router)->ReadByte(kControl), kIdle);
@@ -66,28 +67,29 @@ TEST_P(SerialRouteLines, OpeningDropsThePttLineFirstAndKeyingMovesOnlyIt) {
   EXPECT_THAT(CallsSince(*device, opened), ElementsAre(GetParam().key, GetParam().unkey));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, SerialRouteLines,
-                         ::testing::Values(LineCase{"Rts",
-                                                    "serial:/dev/ttyUSB0:RTS",
-                                                    {"open /dev/ttyUSB0", "lower RTS", "lower DTR"},
-                                                    "raise RTS",
-                                                    "lower RTS"},
-                                           LineCase{"Dtr",
-                                                    "serial:/dev/ttyUSB0:DTR",
-                                                    {"open /dev/ttyUSB0", "lower DTR", "lower RTS"},
-                                                    "raise DTR",
-                                                    "lower DTR"},
-                                           LineCase{"RtsWithDtrHigh",
-                                                    "serial:/dev/ttyUSB0:RTS+DTR",
-                                                    {"open /dev/ttyUSB0", "lower RTS", "raise DTR"},
-                                                    "raise RTS",
-                                                    "lower RTS"},
-                                           LineCase{"DtrWithRtsHigh",
-                                                    "serial:/dev/ttyUSB0:DTR+RTS",
-                                                    {"open /dev/ttyUSB0", "lower DTR", "raise RTS"},
-                                                    "raise DTR",
-                                                    "lower DTR"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SerialRouteLines,
+    ::testing::Values(LineCase{"Rts",
+                               "serial:/dev/ttyUSB0:RTS",
+                               {"open /dev/ttyUSB0", "lower RTS", "take", "lower DTR"},
+                               "raise RTS",
+                               "lower RTS"},
+                      LineCase{"Dtr",
+                               "serial:/dev/ttyUSB0:DTR",
+                               {"open /dev/ttyUSB0", "lower DTR", "take", "lower RTS"},
+                               "raise DTR",
+                               "lower DTR"},
+                      LineCase{"RtsWithDtrHigh",
+                               "serial:/dev/ttyUSB0:RTS+DTR",
+                               {"open /dev/ttyUSB0", "lower RTS", "take", "raise DTR"},
+                               "raise RTS",
+                               "lower RTS"},
+                      LineCase{"DtrWithRtsHigh",
+                               "serial:/dev/ttyUSB0:DTR+RTS",
+                               {"open /dev/ttyUSB0", "lower DTR", "take", "raise RTS"},
+                               "raise DTR",
+                               "lower DTR"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(SerialRoute, OnlyAChangeOfThePttBitReachesTheLineAndOtherRegistersReadIdle) {
   Route("serial:/dev/ttyUSB0:RTS");
@@ -140,7 +142,7 @@ TEST_F(SerialRoute, AdapterFailingWhileKeyedIsSaidToBeLeftKeyedAndIsOpenedAgainA
   (*router)->WriteByte(kControl, kIdle);
   EXPECT_EQ((*router)->ReadByte(kControl), kIdle);
   EXPECT_THAT(CallsSince(*device, before),
-              ElementsAre("open /dev/ttyUSB0", "lower RTS", "lower DTR", "lower RTS"));
+              ElementsAre("open /dev/ttyUSB0", "lower RTS", "take", "lower DTR", "lower RTS"));
   EXPECT_THAT(router->lines.back(), HasSubstr("answers again"));
 }
 

@@ -18,8 +18,12 @@ TEST(SystemSerialDevice, MissingDeviceAndAFileThatIsNoTtyAreTurnedAwayWithTheRea
   std::string why;
   EXPECT_FALSE(device.Open("/dev/ttyUSB-none", handle, why));
   EXPECT_EQ(why, "/dev/ttyUSB-none does not exist (is the interface plugged in?)");
-  EXPECT_FALSE(device.Open("/dev/null", handle, why));
+  ASSERT_TRUE(device.Open("/dev/null", handle, why)) << why;
+  EXPECT_FALSE(device.Lower(handle, SerialDevice::kRts, why));
+  EXPECT_THAT(why, HasSubstr("the device has no modem lines"));
+  EXPECT_FALSE(device.Take(handle, "/dev/null", why));
   EXPECT_THAT(why, HasSubstr("/dev/null is not a serial device"));
+  device.Close(handle);
 }
 
 // A pseudo-terminal is a tty without modem lines: it opens, and its lines refuse.
@@ -32,8 +36,9 @@ TEST(SystemSerialDevice, TtyWithoutModemLinesOpensAndRefusesTheLines) {
   SerialDevice::Handle handle = 0;
   std::string why;
   ASSERT_TRUE(device.Open(::ptsname(master), handle, why)) << why;
+  ASSERT_TRUE(device.Take(handle, ::ptsname(master), why)) << why;
   EXPECT_FALSE(device.Lower(handle, SerialDevice::kRts, why));
-  EXPECT_FALSE(why.empty());
+  EXPECT_THAT(why, HasSubstr("the device has no modem lines"));
   device.Close(handle);
   ::close(master);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,9 +34,14 @@ class TestRouter {
   void Drop() { router_.reset(); }
 
   std::vector<std::string> lines;
+  // Called as each line is said, to see what the port had been told by then.
+  std::function<void(const std::string&)> onLine;
 
  private:
   RetryPolicy::Clock::time_point now_{};
-  Diagnostics diagnostics_{[this](Severity, const std::string& line) { lines.push_back(line); }};
+  Diagnostics diagnostics_{[this](Severity, const std::string& line) {
+    lines.push_back(line);
+    if (onLine) onLine(line);
+  }};
   std::unique_ptr<PortRouter> router_;
 };

@@ -1,0 +1,184 @@
+// The hamlib route's settings of the radio, seen through a stand-in for hamlib that records
+// each setting and the open: what the CAT port's RTS and DTR are told before hamlib opens it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "portlib/PortConfig.h"
+#include "portlib/posix/HamlibPttLine.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+// Hamlib's calls as the route makes them, on the opening thread and on the caller's.
+struct FakeHamlib {
+  static std::mutex mutex;
+  static RIG rig;
+  static std::vector<std::string> calls;
+  static std::deque<int> openCodes;  // what each open returns; RIG_OK once they run out
+  static std::vector<std::string> tokens;
+
+  static void Reset(rig_port_e port) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    rig = RIG{};
+    rig.state.rigport.type.rig = port;
+    rig.state.pttport.type.ptt = RIG_PTT_RIG;
+    calls.clear();
+    openCodes.clear();
+  }
+
+  static std::vector<std::string> Calls() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return calls;
+  }
+
+  static void Record(const std::string& call) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    calls.push_back(call);
+  }
+
+  static HamlibLibrary Library() {
+    HamlibLibrary hamlib;
+    hamlib.init = [](rig_model_t) { return &rig; };
+    hamlib.open = [](RIG*) {
+      Record("open");
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (openCodes.empty()) return static_cast<int>(RIG_OK);
+      const int code = openCodes.front();
+      openCodes.pop_front();
+      return code;
+    };
+    hamlib.close = [](RIG*) { return static_cast<int>(RIG_OK); };
+    hamlib.cleanup = [](RIG*) { return static_cast<int>(RIG_OK); };
+    hamlib.setPtt = [](RIG*, vfo_t, ptt_t ptt) {
+      Record(ptt == RIG_PTT_ON ? "ptt on" : "ptt off");
+      return static_cast<int>(RIG_OK);
+    };
+    hamlib.tokenLookup = [](RIG*, const char* name) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      tokens.emplace_back(name);
+      return static_cast<token_t>(tokens.size());
+    };
+    hamlib.setConf = [](RIG* target, token_t token, const char* value) {
+      const std::string name = tokens.at(static_cast<size_t>(token) - 1);
+      // As hamlib's own: the lines are settings of a serial port alone.
+      const bool serial = target->state.rigport.type.rig == RIG_PORT_SERIAL;
+      if ((name == "rts_state" || name == "dtr_state") && !serial) {
+        return static_cast<int>(-RIG_EINVAL);
+      }
+      if (name != "rig_pathname" && name != "timeout" && name != "retry") {
+        Record(name + "=" + value);
+      }
+      return static_cast<int>(RIG_OK);
+    };
+    hamlib.errorText = [](int) { return "IO error"; };
+    hamlib.setDebug = [](enum rig_debug_level_e) {};
+    hamlib.setDebugCallback = [](vprintf_cb_t, rig_ptr_t) {
+      return static_cast<vprintf_cb_t>(nullptr);
+    };
+    return hamlib;
+  }
+};
+
+std::mutex FakeHamlib::mutex;
+RIG FakeHamlib::rig;
+std::vector<std::string> FakeHamlib::calls;
+std::deque<int> FakeHamlib::openCodes;
+std::vector<std::string> FakeHamlib::tokens;
+
+RouteSpec Route(const std::string& text) {
+  const PortConfig config = PortConfig::Parse("LPT1=" + text + "\n");
+  EXPECT_THAT(config.problems, IsEmpty());
+  return config.routes.at(0);
+}
+
+// Keys the route through the stand-in, its radio on the given port and its opens answering as
+// given: whether it keyed, and why not.
+bool Key(const std::string& route, rig_port_e port, std::deque<int> opens, std::string& why) {
+  FakeHamlib::Reset(port);
+  FakeHamlib::openCodes = std::move(opens);
+  const HamlibLibrary hamlib = FakeHamlib::Library();
+  HamlibPttLine line(Route(route), hamlib);
+  bool keyed = line.Set(true, why);
+  // A machine busy enough to hold the opening thread past the route's wait: the opening goes on
+  // and a later call takes it up.
+  for (int tries = 0; !keyed && why.find("takes longer") != std::string::npos && tries < 20;
+       ++tries) {
+    keyed = line.Set(true, why);
+  }
+  return keyed;
+}
+
+struct LinesCase {
+  const char* name;
+  const char* route;
+  rig_port_e port;
+  std::vector<std::string> calls;  // up to the keying
+};
+
+void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
+
+class HamlibCatLines : public ::testing::TestWithParam<LinesCase> {};
+
+// Told before the open, since hamlib sets the lines as it opens the port.
+TEST_P(HamlibCatLines, AreToldBeforeTheOpen) {
+  std::string why;
+  ASSERT_TRUE(Key(GetParam().route, GetParam().port, {}, why)) << why;
+  std::vector<std::string> expected = GetParam().calls;
+  expected.push_back("ptt on");
+  EXPECT_THAT(FakeHamlib::Calls(), ElementsAreArray(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, HamlibCatLines,
+    ::testing::Values(
+        LinesCase{"SerialPortHoldsBothLow",
+                  "hamlib:3073:/dev/ttyUSB0",
+                  RIG_PORT_SERIAL,
+                  {"rts_state=OFF", "dtr_state=OFF", "open"}},
+        LinesCase{"NamedLinesAsNamed",
+                  "hamlib:3073:/dev/ttyUSB0:19200:dtr=on:rts=off",
+                  RIG_PORT_SERIAL,
+                  {"serial_speed=19200", "rts_state=OFF", "dtr_state=ON", "open"}},
+        LinesCase{"OneNamedTheOtherLow",
+                  "hamlib:3073:/dev/ttyUSB0:RTS=ON",
+                  RIG_PORT_SERIAL,
+                  {"rts_state=ON", "dtr_state=OFF", "open"}},
+        LinesCase{"NetworkModelHasNoLines", "hamlib:2:localhost:4532", RIG_PORT_NETWORK, {"open"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(HamlibCatLinesNamed, OnAModelWithoutASerialPortFailTheOpeningAndSayWhy) {
+  std::string why;
+  EXPECT_FALSE(Key("hamlib:2:localhost:4532:rts=on", RIG_PORT_NETWORK, {}, why));
+  EXPECT_THAT(why, HasSubstr("RTS and DTR are set only on a model that hamlib reaches through a "
+                             "serial port"));
+  EXPECT_THAT(FakeHamlib::Calls(), IsEmpty());
+}
+
+// A pseudo-terminal has no modem lines: hamlib fails to lower them and refuses the open. Lines
+// left to the default are then left alone; lines the route named are not given up.
+TEST(HamlibCatLinesRefused, DefaultLinesAreLeftAloneOnADeviceWithoutThem) {
+  std::string why;
+  ASSERT_TRUE(Key("hamlib:3073:/dev/null", RIG_PORT_SERIAL, {-RIG_EIO}, why)) << why;
+  EXPECT_THAT(FakeHamlib::Calls(),
+              ElementsAre("rts_state=OFF", "dtr_state=OFF", "open", "rts_state=Unset",
+                          "dtr_state=Unset", "open", "ptt on"));
+}
+
+TEST(HamlibCatLinesRefused, NamedLinesAreNotGivenUp) {
+  std::string why;
+  EXPECT_FALSE(Key("hamlib:3073:/dev/null:dtr=off", RIG_PORT_SERIAL, {-RIG_EIO}, why));
+  EXPECT_THAT(why, HasSubstr("opening the radio through hamlib model 3073 on /dev/null failed"));
+  EXPECT_THAT(FakeHamlib::Calls(), ElementsAre("rts_state=OFF", "dtr_state=OFF", "open"));
+}
+
+}  // namespace
