@@ -1,6 +1,8 @@
 #include "portlib/posix/SystemHidDevice.h"
 
 #include <fcntl.h>
+#include <linux/hidraw.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,20 @@ bool SystemHidDevice::Open(const std::string& path, Handle& handle, std::string&
     return false;
   }
   handle = fd;
+  return true;
+}
+
+bool SystemHidDevice::Identify(Handle handle, uint16_t& vendor, uint16_t& product,
+                               std::string& why) {
+  hidraw_devinfo info{};
+  if (::ioctl(static_cast<int>(handle), HIDIOCGRAWINFO, &info) != 0) {
+    why = errno == ENOTTY || errno == EINVAL
+              ? std::string("it is no hidraw device")
+              : std::string("asking for its USB identity failed (") + std::strerror(errno) + ")";
+    return false;
+  }
+  vendor = static_cast<uint16_t>(info.vendor);
+  product = static_cast<uint16_t>(info.product);
   return true;
 }
 
