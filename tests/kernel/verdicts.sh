@@ -187,6 +187,12 @@ judge_parallel() {
     problem "it did not say LPT1 is busy: $(said ppdev.busy.out | head -n 1)"
   status_is ppdev.busy 1
   check ppdev.busy "a second talmona-ptt while one keys: LPT1 busy, status 1, the port untouched"
+
+  said raw.empty.out | grep -q '^LPT2 (0x278): absent: .*no parallel port answers at 0x0278' ||
+    problem "LPT2 did not read as absent: $(said raw.empty.out | head -n 1)"
+  ! said raw.empty.out | grep -q 'keyed' || problem "it said LPT2 keyed: $(said raw.empty.out)"
+  status_is raw.empty 1
+  check raw.empty "as root with no port at 0x278: LPT2 absent (reads 0xFF, keeps no write), status 1"
 }
 
 # ---- The UART: its modem control register (base + 4), RTS value 2, DTR value 1 ----
