@@ -9,8 +9,15 @@
 #include <cstring>
 
 #include "portlib/posix/DeviceErrors.h"
+#include "portlib/posix/HidrawFinder.h"
 
-bool SystemHidDevice::Open(const std::string& path, Handle& handle, std::string& why) {
+bool SystemHidDevice::Open(const std::string& name, Handle& handle, std::string& why) {
+  std::string path = name;
+  const std::string prefix = kUsbPortPrefix;
+  if (name.compare(0, prefix.size(), prefix) == 0 &&
+      !HidrawFinder(root_).NodeAtUsbPort(name.substr(prefix.size()), path, why)) {
+    return false;
+  }
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     why = DeviceOpenFailure(path, errno, "a udev rule giving hidraw nodes to the user");

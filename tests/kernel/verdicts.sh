@@ -266,6 +266,12 @@ judge_cm108() {
   said death.cm108.TERM.out | grep -q "^LPT1 (0x378): cm108 ${BASH_REMATCH[1]:-/dev/hidraw}" ||
     problem "talmona-ptt did not reach it: $(said death.cm108.TERM.out | head -n 1)"
   check cm108.found "the hidraw device of vendor 0d8c, product 000c (${BASH_REMATCH[1]:-none}, hid-generic) found and reached"
+  local port
+  port=$(said cm108.usb | sed -n 's/^port=//p')
+  said cm108.usb.out | grep -q "^LPT1 (0x378): cm108 usb-$port, PTT on GPIO 3" ||
+    problem "named usb-$port it was not reached: $(said cm108.usb.out | head -n 1)"
+  status_is cm108.usb 0
+  check cm108.usb "named by its USB port (cm108:usb-$port): reached, keyed and dropped, status 0"
   [ -n "$(said cm108.reports)" ] || { problem "the gadget read no report"; check cm108.report ""; return; }
 
   # hidraw takes a report-ID byte first and strips it (the CM108 numbers no reports), so the
