@@ -17,11 +17,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
-
-# The standard library's semaphores on the system's own (winpthreads) rather than on its atomic
-# waits: without a futex, GCC 12's atomic wait can miss the wake-up of a release that comes
-# between its check of the value and its sleep, and then sleeps for good. std::stop_callback
-# waits so when it is destroyed while a stop request on another thread is running it: a blocking
-# call stopped by Escape just as it ends of itself would hang the program, with the
-# transmitter keyed.
-set(CMAKE_CXX_FLAGS_INIT "-D_GLIBCXX_USE_POSIX_SEMAPHORE=1")

@@ -5,9 +5,9 @@
 
 // On MinGW a stop callback destroyed while another thread runs it waits on a semaphore, which
 // must be the system's: GCC 12's own can miss the wake-up there and wait for good (see
-// cmake/mingw-w64-common.cmake).
+// the top CMakeLists.txt).
 #if defined(__MINGW32__) && !defined(_GLIBCXX_USE_POSIX_SEMAPHORE)
-#error "Build for Windows with a toolchain file of cmake/: the stop callbacks need its semaphores"
+#error "Build for Windows through the top CMakeLists.txt: the stop callbacks need its semaphores"
 #endif
 
 // Blocking calls that the operator can stop, such as the delay and the sound of a message.
