@@ -41,7 +41,8 @@ const RouteKind kCm108Kind = {
     "cm108",
     "cm108:DEVICE[:PIN]",
     "GPIO pin PIN (1 to 8, 3 when left out) of a CM108\n"
-    "or CM119 USB sound interface, DEVICE its hidraw node\n",
+    "or CM119 USB sound interface, DEVICE its hidraw node\n"
+    "or usb-PORT, the USB port it is plugged in at (usb-1-2)\n",
     Parse,
     Write,
     Make,

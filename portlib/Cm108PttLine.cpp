@@ -1,5 +1,7 @@
 #include "portlib/Cm108PttLine.h"
 
+#include <cstdio>
+
 Cm108PttLine::Cm108PttLine(const RouteSpec& route, std::shared_ptr<HidDevice> device)
     : path_(route.device), pin_(route.gpioPin), device_(std::move(device)) {}
 
@@ -10,6 +12,10 @@ std::string Cm108PttLine::Way() const {
 bool Cm108PttLine::Open(std::string& why) {
   if (open_) return true;
   if (!device_->Open(path_, handle_, why)) return false;
+  if (!IsOfTheFamily(why)) {
+    device_->Close(handle_);
+    return false;
+  }
   open_ = true;
   return Send(false, why);
 }
@@ -29,6 +35,23 @@ FatalDrop Cm108PttLine::DropOnDeath() const {
 std::vector<uint8_t> Cm108PttLine::Report(int pin, bool keyed) {
   const auto mask = static_cast<uint8_t>(1u << (pin - 1));
   return {0x00, 0x00, static_cast<uint8_t>(keyed ? mask : 0), mask, 0x00};
+}
+
+bool Cm108PttLine::IsOfTheFamily(std::string& why) {
+  uint16_t vendor = 0;
+  uint16_t product = 0;
+  std::string failure;
+  if (!device_->Identify(handle_, vendor, product, failure)) {
+    why = path_ + " is no CM108-family interface: " + failure;
+    return false;
+  }
+  if (vendor == kCmediaVendor) return true;
+  char identity[32];
+  std::snprintf(identity, sizeof identity, "%04x:%04x", static_cast<unsigned>(vendor),
+                static_cast<unsigned>(product));
+  why = path_ + " is no CM108-family interface: its USB id is " + identity +
+        ", not of C-Media's vendor 0d8c";
+  return false;
 }
 
 bool Cm108PttLine::Send(bool keyed, std::string& why) {

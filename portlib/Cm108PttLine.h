@@ -23,7 +23,9 @@
 //
 // Only the PTT pin is made an output; the others stay inputs. The CM108 has pins 1 to 4, the
 // CM119 up to 8; interfaces wire PTT to pin 3 most often. A pin is low from power-up, and the
-// route writes it low again when it opens the device.
+// route writes it low again when it opens the device. A device that is not of C-Media's vendor
+// (a regular file, /dev/null, another HID device) is refused at the open: writing the report to
+// it would key nothing while seeming to.
 class Cm108PttLine : public PttLine {
  public:
   Cm108PttLine(const RouteSpec& route, std::shared_ptr<HidDevice> device);
@@ -39,9 +41,12 @@ class Cm108PttLine : public PttLine {
 
   // The report that drives the pin high (keyed) or low.
   static std::vector<uint8_t> Report(int pin, bool keyed);
+  // C-Media's USB vendor id, which every chip of the family reports.
+  static constexpr uint16_t kCmediaVendor = 0x0D8C;
 
  private:
   bool Send(bool keyed, std::string& why);
+  bool IsOfTheFamily(std::string& why);
 
   std::string path_;
   int pin_;

@@ -15,6 +15,9 @@ class HidDevice {
   virtual ~HidDevice() = default;
 
   virtual bool Open(const std::string& path, Handle& handle, std::string& why) = 0;
+  // The USB vendor and product of the open device; false, with why, when it is no HID device
+  // (a regular file, /dev/null, a tty).
+  virtual bool Identify(Handle handle, uint16_t& vendor, uint16_t& product, std::string& why) = 0;
   // One report, whole: the report number first, then its bytes.
   virtual bool Write(Handle handle, const std::vector<uint8_t>& report, std::string& why) = 0;
   virtual void Close(Handle handle) = 0;

@@ -224,6 +224,13 @@ const PortConfig::Problem* PortConfig::ProblemOf(uint16_t base) const {
   return nullptr;
 }
 
+const PortConfig::Problem* PortConfig::PortlessProblem() const {
+  for (const Problem& problem : problems) {
+    if (!problem.base) return &problem;
+  }
+  return nullptr;
+}
+
 std::vector<uint16_t> PortConfig::NamedBases() const {
   std::vector<std::pair<int, uint16_t>> named;
   for (const RouteSpec& route : routes) named.emplace_back(route.line, route.base);

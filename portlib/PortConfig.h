@@ -11,7 +11,9 @@
 
 // What portio.ini says: the route of each port it names, and the lines it could not
 // understand. A port named on a line that cannot be understood, or on two lines, is absent: it
-// is never keyed by a guess.
+// is never keyed by a guess. So is every port without a route line of its own when a line
+// names no port that can be told ("LTP1 = ...", a line without "="): that line may have meant
+// any of them, and the parallel port it would fall back to may key a radio not named.
 struct PortConfig {
   struct Problem {
     int line = 0;
@@ -46,6 +48,8 @@ struct PortConfig {
   const RouteSpec* RouteOf(uint16_t base) const;
   // The problem that leaves the port absent, if any.
   const Problem* ProblemOf(uint16_t base) const;
+  // The first line that names no port that can be told, if any.
+  const Problem* PortlessProblem() const;
   const PortTime* TransmitLimitOf(uint16_t base) const;
   const PortTime* TailOf(uint16_t base) const;
   // Every port the file names, good or bad, in the order of the file.

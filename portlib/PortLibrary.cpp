@@ -111,7 +111,9 @@ void PortLibrary::TakeRoutesOf(const std::string& text, PortRoutes& routes) {
     diagnostics_.SayAlways(
         Severity::kError,
         configPath_ + " line " + std::to_string(problem.line) + ": " + problem.reason + "; " +
-            (problem.base ? PortLabel(*problem.base) + " is left absent" : "the line is ignored"));
+            (problem.base ? PortLabel(*problem.base) + " is left absent"
+                          : "every port without a route line of its own is left absent, since "
+                            "the line may have meant any of them"));
   }
   std::vector<uint16_t> routed;
   for (const RouteSpec& route : config.routes) routed.push_back(route.base);

@@ -60,6 +60,12 @@ std::unique_ptr<PortRoute> PortRoutes::MakeRoute(uint16_t base, uint16_t span) {
     return AbsentRoute(base, span, Where(problem->line) + ": " + problem->reason);
   }
   if (const RouteSpec* route = config_.RouteOf(base)) return route->kind->make(*route, span, *this);
+  if (const PortConfig::Problem* problem = config_.PortlessProblem()) {
+    return AbsentRoute(
+        base, span,
+        Where(problem->line) + ": " + problem->reason +
+            "; the line may have meant this port, which has no route line of its own");
+  }
   RouteSpec route = rest_;
   route.base = base;
   return route.kind->make(route, span, *this);

@@ -19,7 +19,8 @@
 // at the port's first use, and for every other port the real parallel port (or, when the
 // environment asks for it, the simulated one). A port named on a line that could not be
 // understood is absent, saying where and why; so is every port when the file cannot be read,
-// since any of them may be routed by it.
+// since any of them may be routed by it, and every port without a route line of its own when a
+// line names no port that can be told.
 //
 // The kinds' makers build their routes from what this holds: the system's ways to real ports,
 // the PTT line sources, the simulated ports by trace file, the diagnostics and the retry policy.

@@ -187,6 +187,12 @@ judge_parallel() {
     problem "it did not say LPT1 is busy: $(said ppdev.busy.out | head -n 1)"
   status_is ppdev.busy 1
   check ppdev.busy "a second talmona-ptt while one keys: LPT1 busy, status 1, the port untouched"
+
+  said raw.empty.out | grep -q '^LPT2 (0x278): absent: .*no parallel port answers at 0x0278' ||
+    problem "LPT2 did not read as absent: $(said raw.empty.out | head -n 1)"
+  ! said raw.empty.out | grep -q 'keyed' || problem "it said LPT2 keyed: $(said raw.empty.out)"
+  status_is raw.empty 1
+  check raw.empty "as root with no port at 0x278: LPT2 absent (reads 0xFF, keeps no write), status 1"
 }
 
 # ---- The UART: its modem control register (base + 4), RTS value 2, DTR value 1 ----
@@ -260,6 +266,12 @@ judge_cm108() {
   said death.cm108.TERM.out | grep -q "^LPT1 (0x378): cm108 ${BASH_REMATCH[1]:-/dev/hidraw}" ||
     problem "talmona-ptt did not reach it: $(said death.cm108.TERM.out | head -n 1)"
   check cm108.found "the hidraw device of vendor 0d8c, product 000c (${BASH_REMATCH[1]:-none}, hid-generic) found and reached"
+  local port
+  port=$(said cm108.usb | sed -n 's/^port=//p')
+  said cm108.usb.out | grep -q "^LPT1 (0x378): cm108 usb-$port, PTT on GPIO 3" ||
+    problem "named usb-$port it was not reached: $(said cm108.usb.out | head -n 1)"
+  status_is cm108.usb 0
+  check cm108.usb "named by its USB port (cm108:usb-$port): reached, keyed and dropped, status 0"
   [ -n "$(said cm108.reports)" ] || { problem "the gadget read no report"; check cm108.report ""; return; }
 
   # hidraw takes a report-ID byte first and strips it (the CM108 numbers no reports), so the

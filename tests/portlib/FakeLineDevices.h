@@ -59,6 +59,20 @@ class FakeHidDevice : public HidDevice, public FakeDeviceState {
   bool Open(const std::string& path, Handle& handle, std::string& why) override {
     return FakeDeviceState::Open(path, handle, why);
   }
+  // A CM108 unless the test says otherwise; no identity at all is a node that is no HID device.
+  bool Identify(Handle, uint16_t& vendorId, uint16_t& productId, std::string& why) override {
+    if (!hid) {
+      why = "it is no hidraw device";
+      return false;
+    }
+    vendorId = vendor;
+    productId = product;
+    return true;
+  }
+  bool hid = true;
+  uint16_t vendor = 0x0D8C;
+  uint16_t product = 0x000C;
+
   bool Write(Handle, const std::vector<uint8_t>& report, std::string& why) override {
     std::string call = "write";
     for (const uint8_t byte : report) {

@@ -88,6 +88,32 @@ TEST_F(PortLibraryConfig, FileThatCannotBeReadLeavesEveryPortAbsentAndSaysWhyOnc
   EXPECT_THAT(library->NamedPorts(), ElementsAre(0x378, 0x278, 0x3BC));
 }
 
+// Such a line may have meant any port; the one it meant would otherwise fall back to the real
+// parallel port and key a radio on a route nobody named.
+TEST_F(PortLibraryConfig, LineThatNamesNoPortLeavesEveryPortWithoutItsOwnRouteAbsent) {
+  const std::string trace = folder.Path() + "ptt.trace";
+  for (const std::string bad : {"LTP1 = parallel", "LPT1 parallel", "LPT4.Tail = 300"}) {
+    SCOPED_TRACE(bad);
+    lines.clear();
+    Library(ConfigReader::Outcome::kRead, "LPT2=simulated:" + trace + "\n" + bad + "\n");
+    for (const uint16_t base : {0x378, 0x3BC, 0x2F8}) {
+      const RouteDescription route = library->Describe(base);
+      EXPECT_FALSE(route.answers);
+      EXPECT_THAT(route.text, HasSubstr("absent: /etc/x/portio.ini line 2: "));
+      EXPECT_THAT(route.text, HasSubstr("the line may have meant this port"));
+    }
+    Write(0x27A, 0xCF);
+    EXPECT_EQ(Read(0x27A), 0xCF) << "a port with a route line of its own keeps it";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                              return line.find(
+                                         "every port without a route line of its own is "
+                                         "left absent") != std::string::npos;
+                            }),
+              1);
+  }
+}
+
 TEST_F(PortLibraryConfig, FileThatIsReadRoutesItsPortsAndListsThem) {
   const std::string trace = folder.Path() + "ptt.trace";
   Library(ConfigReader::Outcome::kRead, "0x2F8=simulated:" + trace + "\nLPT2=cm108:x:9\n");

@@ -13,6 +13,8 @@
 #include "tests/portlib/FakeLineDevices.h"
 #include "tests/portlib/LineRouter.h"
 
+using ::testing::AnyOf;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -202,6 +204,31 @@ TEST_F(Cm108Route, MissingInterfaceIsAbsentAndSaysWhy) {
   (*router)->WriteByte(kControl, kKeyed);
   EXPECT_EQ((*router)->ReadByte(kControl), kIdle);
   EXPECT_EQ((*router)->Describe(kControl).text, "absent: /dev/hidraw1 does not exist");
+}
+
+// cm108:/dev/null took the report and was listed as reached and "keyed".
+TEST_F(Cm108Route, DeviceThatIsNoCm108IsAbsentAndNothingIsWrittenToIt) {
+  struct Case {
+    const char* what;
+    bool hid;
+    uint16_t vendor;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"a regular file or /dev/null", false, 0, "it is no hidraw device"},
+                        Case{"a keyboard", true, 0x046D,
+                             "its USB id is 046d:000c, not of C-Media's vendor 0d8c"}}) {
+    SCOPED_TRACE(c.what);
+    device = std::make_shared<FakeHidDevice>();
+    device->hid = c.hid;
+    device->vendor = c.vendor;
+    Route("cm108:/dev/hidraw1");
+    (*router)->WriteByte(kControl, kKeyed);
+    const RouteDescription route = (*router)->Describe(kControl);
+    EXPECT_FALSE(route.answers);
+    EXPECT_EQ(route.text,
+              std::string("absent: /dev/hidraw1 is no CM108-family interface: ") + c.reason);
+    EXPECT_THAT(device->calls, Each(AnyOf("open /dev/hidraw1", "close")));
+  }
 }
 
 TEST_F(Cm108Route, InterfaceFailingMidMessageIsReportedAndReadsKeyed) {

@@ -38,6 +38,7 @@ class FakeInstructions : public RawPortInstructions {
       ++faults;
       return 0xFF;
     }
+    if (nothingAt.count(address) != 0) return 0xFF;
     return registers[address];
   }
 
@@ -47,13 +48,17 @@ class FakeInstructions : public RawPortInstructions {
       ++faults;
       return;
     }
-    registers[address] = value;
+    ++writes;
+    if (nothingAt.count(address) == 0) registers[address] = value;
   }
 
   std::map<uint16_t, uint8_t> registers;
   int permitCalls = 0;
   int faults = 0;
   int refusal = 0;
+  int writes = 0;
+  // Addresses where no device answers: reads float high, writes are lost.
+  std::set<uint16_t> nothingAt;
 
  private:
   bool PermittedHere() const { return permitted_.count(std::this_thread::get_id()) != 0; }
@@ -117,6 +122,42 @@ TEST_F(RawAccessTest, ThreadThatIsRefusedTheRightSaysTheLineMayBeLeftKeyed) {
                           HasSubstr("LPT1 (0x0378): pin 16 (PTT) may be left keyed: dropping it "
                                     "through direct port I/O failed 3 times (direct port I/O at "
                                     "0x0378 refused (Operation not permitted) on this thread)")));
+}
+
+// As root, ports with no hardware behind them were taken for reached and "keyed": direct I/O
+// cannot fail, so only what the registers answer tells a port from an empty bus.
+TEST_F(RawAccessTest, PortWhoseRegistersFloatAndTakeNoWriteIsAbsent) {
+  instructions->nothingAt = {0x278, 0x279, 0x27A};
+
+  EXPECT_EQ(Router()->ReadByte(0x27A), 0xFF);
+  Router()->WriteByte(0x27A, 0xFF);
+  Router()->WriteByte(0x27A, 0xFB);
+
+  EXPECT_FALSE(Router()->Describe(0x27A).answers);
+  EXPECT_EQ(instructions->writes, 2) << "the probe's write and its undoing, and no more";
+  EXPECT_THAT(Router().lines,
+              ElementsAre(HasSubstr("LPT2 (0x0278) is absent (no parallel port answers at 0x0278 "
+                                    "(its registers read 0xFF and a value written to its data "
+                                    "register does not read back))")));
+}
+
+TEST_F(RawAccessTest, RealPortIsReachedAndItsDataRegisterLeftAsFound) {
+  struct Case {
+    const char* what;
+    uint8_t data;
+    uint8_t control;
+  };
+  for (const Case& c : {Case{"idle", 0x00, 0xCB}, Case{"data lines all high", 0xFF, 0xCB},
+                        Case{"every register high but keeps writes", 0xFF, 0xFF}}) {
+    SCOPED_TRACE(c.what);
+    FakeInstructions port;
+    port.registers = {{0x378, c.data}, {0x37A, c.control}};
+    auto instructionsHere = std::shared_ptr<FakeInstructions>(&port, [](FakeInstructions*) {});
+    PortOpening opening = RawPortSource(instructionsHere).Open(0x378, 3);
+
+    EXPECT_EQ(opening.outcome, PortOpening::Outcome::kOpened) << opening.why;
+    EXPECT_EQ(port.registers[0x378], c.data);
+  }
 }
 
 }  // namespace

@@ -298,6 +298,30 @@ TEST_F(PttToolTest, ListsAndKeysThePortsThatPortioIniRoutes) {
   EXPECT_THAT(tool.Out(), HasSubstr("LPT1: PTT dropped after"));
 }
 
+// A misspelt port once left LPT1 on its parallel default, keyed on a route the operator did
+// not name, and the listing said nothing of the line.
+TEST_F(PttToolTest, LineThatNamesNoPortLeavesEveryPortWithoutARouteLineAbsent) {
+  const std::string program = folder.Path() + "talmona-ptt";
+  std::filesystem::copy_file(TALMONA_PTT_PATH, program);
+  std::filesystem::copy_file(PORTIO_LIBRARY_PATH, folder.Path() + "libportio.so");
+  const std::string trace = folder.Path() + "ptt.trace";
+  folder.WriteFile("portio.ini", "LTP1 = simulated:" + trace + "\nLPT2=simulated:" + trace + "\n");
+  const std::string absent = "absent: " + folder.Path() +
+                             "portio.ini line 1: \"LTP1\" is no port: LPT1, LPT2, LPT3 or a base "
+                             "in hexadecimal such as 0x378; the line may have meant this port, "
+                             "which has no route line of its own";
+
+  ToolProcess tool(folder, {}, {}, program);
+  EXPECT_EQ(tool.Wait(), 0) << tool.Err();
+  EXPECT_THAT(
+      Lines(tool.Out()),
+      ElementsAre("LPT1 (0x378): " + absent, "  pin 16: unknown (the port does not answer)",
+                  StartsWith("LPT2 (0x278): simulated: "), "  pin 16: low (PTT off)",
+                  "LPT3 (0x3BC): " + absent, "  pin 16: unknown (the port does not answer)"));
+  EXPECT_THAT(tool.Err(), HasSubstr("portio.ini line 1: \"LTP1\" is no port"));
+  EXPECT_THAT(tool.Err(), HasSubstr("every port without a route line of its own is left absent"));
+}
+
 struct RequestCase {
   const char* name;
   int signal;
