@@ -149,6 +149,26 @@ TEST(HamlibRoute, ReachesARadioBehindRigctldThroughHamlibsNetworkModel) {
   EXPECT_EQ(daemon.Ptt(), "0");
 }
 
+// Hamlib's network model keeps its connection to the daemon between messages; a daemon
+// restarted meanwhile has closed it, and the key-up after the restart keys all the same.
+TEST(HamlibRoute, RigctldRestartedBetweenMessagesStillKeysTheNextOne) {
+  RigctldDaemon daemon;
+  std::string why;
+  ASSERT_TRUE(daemon.Start(why)) << why;
+  LineRouter router("LPT1=hamlib:2:127.0.0.1:" + std::to_string(daemon.Port()));
+  router->WriteByte(kControl, kKeyed);
+  router->WriteByte(kControl, kIdle);
+  ASSERT_TRUE(daemon.Restart(why)) << why;
+  const size_t said = router.lines.size();
+
+  router->WriteByte(kControl, kKeyed);
+  EXPECT_EQ(daemon.Ptt(), "1");
+  EXPECT_EQ(router->ReadByte(kControl), kKeyed);
+  router->WriteByte(kControl, kIdle);
+  EXPECT_EQ(daemon.Ptt(), "0");
+  EXPECT_EQ(router.lines.size(), said) << ::testing::PrintToString(router.lines);
+}
+
 TEST(HamlibRoute, UnknownModelIsAbsentAndSaysWhy) {
   LineRouter router("LPT1=hamlib:999999:/dev/null");
   EXPECT_EQ(router->ReadByte(kControl), kIdle);
