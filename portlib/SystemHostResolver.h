@@ -1,0 +1,10 @@
+#pragma once
+
+#include "portlib/HostResolver.h"
+
+// The system's name lookup: getaddrinfo, of the C library or of Winsock.
+class SystemHostResolver : public HostResolver {
+ public:
+  bool Resolve(const std::string& host, uint16_t port, std::vector<HostAddress>& addresses,
+               std::string& why) override;
+};
