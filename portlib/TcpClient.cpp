@@ -20,7 +20,7 @@ struct Lookup {
 };
 
 long long MillisecondsBetween(std::chrono::steady_clock::time_point from, TcpClient::Deadline to) {
-  const auto time = std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+  const auto time = std::chrono::round<std::chrono::milliseconds>(to - from).count();
   return time > 0 ? time : 0;
 }
 

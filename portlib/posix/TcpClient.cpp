@@ -14,9 +14,11 @@
 
 namespace {
 
+// Rounded up: a wait that ended on its timeout has reached the deadline, so that callers that
+// look at the clock afterwards see the time used up.
 int MillisecondsLeft(TcpClient::Deadline deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -37,8 +39,7 @@ bool WaitFor(int fd, short events, TcpClient::Deadline deadline, std::string& wh
   }
 }
 
-bool ConnectTo(int fd, const HostAddress& address, TcpClient::Deadline deadline,
-               std::string& why) {
+bool ConnectTo(int fd, const HostAddress& address, TcpClient::Deadline deadline, std::string& why) {
   if (::connect(fd, reinterpret_cast<const sockaddr*>(address.address.data()),
                 static_cast<socklen_t>(address.address.size())) == 0) {
     return true;

@@ -16,9 +16,9 @@ bool SystemHostResolver::Resolve(const std::string& host, uint16_t port,
     return false;
   }
   for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    addresses.push_back({entry->ai_family, entry->ai_socktype, entry->ai_protocol,
-                         std::string(reinterpret_cast<const char*>(entry->ai_addr),
-                                     entry->ai_addrlen)});
+    addresses.push_back(
+        {entry->ai_family, entry->ai_socktype, entry->ai_protocol,
+         std::string(reinterpret_cast<const char*>(entry->ai_addr), entry->ai_addrlen)});
   }
   ::freeaddrinfo(found);
   return true;

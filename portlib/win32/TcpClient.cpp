@@ -34,8 +34,8 @@ bool StartWinsock(std::string& why) {
 }
 
 timeval TimeLeft(TcpClient::Deadline deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-      deadline - std::chrono::steady_clock::now());
+  const auto left =
+      std::chrono::ceil<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
   const long long us = left.count() > 0 ? left.count() : 0;
   timeval time;
   time.tv_sec = static_cast<long>(us / 1000000);

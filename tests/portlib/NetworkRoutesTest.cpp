@@ -13,6 +13,7 @@
 #include "tests/portlib/LineRouter.h"
 #include "tests/support/RigctldDaemon.h"
 
+using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -115,6 +116,29 @@ TEST(SilentRigctld, IsAbsentWithinItsTimeAndKeysNothing) {
                 " did not complete \"t\" (no answer in time; a command has 400 ms)");
   router->WriteByte(kControl, kKeyed);
   EXPECT_EQ(router->ReadByte(kControl), kIdle);
+}
+
+// A daemon whose answer never ends in a line end: each command fails within its time with the
+// reason, instead of taking the data in for as long as it comes.
+TEST(EndlessRigctld, IsAbsentAndSaysTheAnswerHadNoLineEnd) {
+  EndlessLineListener endless(0);
+  ASSERT_NE(endless.Port(), 0);
+  LineRouter router("LPT1=rigctld:127.0.0.1:" + std::to_string(endless.Port()));
+  EXPECT_LT(Timed([&] { EXPECT_EQ(router->ReadByte(kControl), kIdle); }), kHang);
+  EXPECT_THAT(
+      router->Describe(kControl).text,
+      HasSubstr("did not complete \"t\" (the answer ran past 512 bytes without a line end"));
+}
+
+TEST(EndlessRigctld, KeyUpIntoAnEndlessAnswerFailsAndSaysWhy) {
+  EndlessLineListener endless(1);
+  ASSERT_NE(endless.Port(), 0);
+  LineRouter router("LPT1=rigctld:127.0.0.1:" + std::to_string(endless.Port()));
+  ASSERT_EQ(router->ReadByte(kControl), kIdle);
+  EXPECT_LT(Timed([&] { router->WriteByte(kControl, kKeyed); }), kHang);
+  EXPECT_GE(endless.Streams(), 1);
+  EXPECT_THAT(router.lines, Contains(HasSubstr("did not complete \"T 1\" (the answer ran past "
+                                               "512 bytes without a line end")));
 }
 
 TEST(NoRigctld, IsAbsentAndSaysTheConnectionWasRefused) {
