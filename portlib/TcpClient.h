@@ -10,8 +10,8 @@
 #include "portlib/HostResolver.h"
 
 // A TCP connection for a line protocol, every step bounded by a deadline: finding the host's
-// address, connecting, sending and waiting for a line never outlast it. The build picks the system's sockets (POSIX, or
-// Winsock on Windows). Closed when it goes.
+// address, connecting, sending and waiting for a line never outlast it. The build picks the
+// system's sockets (POSIX, or Winsock on Windows). Closed when it goes.
 class TcpClient {
  public:
   using Deadline = std::chrono::steady_clock::time_point;
