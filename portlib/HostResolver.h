@@ -21,4 +21,9 @@ class HostResolver {
   // False, with why, when the host has no address.
   virtual bool Resolve(const std::string& host, uint16_t port, std::vector<HostAddress>& addresses,
                        std::string& why) = 0;
+  // True when host is an address written out (127.0.0.1, ::1), found at once without asking
+  // anyone, so that no thread is needed.
+  virtual bool ResolveNumeric(const std::string&, uint16_t, std::vector<HostAddress>&) {
+    return false;
+  }
 };

@@ -25,10 +25,22 @@ std::string LookupErrorText(int error) {
 
 bool SystemHostResolver::Resolve(const std::string& host, uint16_t port,
                                  std::vector<HostAddress>& addresses, std::string& why) {
+  return Lookup(host, port, 0, addresses, why);
+}
+
+bool SystemHostResolver::ResolveNumeric(const std::string& host, uint16_t port,
+                                        std::vector<HostAddress>& addresses) {
+  std::string why;
+  return Lookup(host, port, AI_NUMERICHOST, addresses, why);
+}
+
+bool SystemHostResolver::Lookup(const std::string& host, uint16_t port, int flags,
+                                std::vector<HostAddress>& addresses, std::string& why) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
+  hints.ai_flags = flags;
   addrinfo* found = nullptr;
   if (const int error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
       error != 0) {

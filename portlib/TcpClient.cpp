@@ -30,7 +30,11 @@ TcpClient::TcpClient() : resolver_(std::make_shared<SystemHostResolver>()) {}
 
 bool TcpClient::Resolve(const std::string& host, uint16_t port, Deadline deadline,
                         std::vector<HostAddress>& addresses, std::string& why) {
+  if (resolver_->ResolveNumeric(host, port, addresses)) return true;
   const auto start = std::chrono::steady_clock::now();
+  // The thread runs this library's code to its last instruction, which may come after the
+  // caller has gone and the library has been unloaded: it stays loaded from now on.
+  KeepCodeLoaded();
   auto lookup = std::make_shared<Lookup>();
   try {
     std::thread([resolver = resolver_, lookup, host, port] {
@@ -50,7 +54,6 @@ bool TcpClient::Resolve(const std::string& host, uint16_t port, Deadline deadlin
   }
   std::unique_lock<std::mutex> hold(lookup->mutex);
   if (!lookup->done.wait_until(hold, deadline, [&] { return lookup->finished; })) {
-    KeepCodeLoaded();
     why = "name resolution of " + host + " did not answer in " +
           std::to_string(MillisecondsBetween(start, deadline)) + " ms";
     return false;

@@ -19,7 +19,7 @@ class TcpClient {
 
   TcpClient();
   // Host names found through resolver, on a thread of their own that is left to finish alone
-  // when the deadline comes first.
+  // when the deadline comes first; addresses written out are taken at once.
   explicit TcpClient(std::shared_ptr<HostResolver> resolver) : resolver_(std::move(resolver)) {}
   ~TcpClient() { Close(); }
   TcpClient(const TcpClient&) = delete;

@@ -61,6 +61,16 @@ TEST_F(RigctldRoute, KeysAndUnkeysTheRadioAsTheDaemonSeesIt) {
   EXPECT_EQ(router->lines.front(), "LPT1 (0x0378): reached through rigctld " + address);
 }
 
+// A host name, not an address written out, is looked up on a thread of its own and reached.
+TEST_F(RigctldRoute, KeysThroughAHostName) {
+  LineRouter named("LPT1=rigctld:localhost:" + std::to_string(daemon.Port()));
+  EXPECT_EQ(named->ReadByte(kControl), kIdle);
+  named->WriteByte(kControl, kKeyed);
+  EXPECT_EQ(daemon.Ptt(), "1") << named.lines.back();
+  named->WriteByte(kControl, kIdle);
+  EXPECT_EQ(daemon.Ptt(), "0");
+}
+
 TEST_F(RigctldRoute, UnloadingWhileKeyedUnkeysTheRadio) {
   (*router)->WriteByte(kControl, kKeyed);
   ASSERT_EQ(daemon.Ptt(), "1");
