@@ -1,7 +1,6 @@
 #include "portlib/TcpClient.h"
 
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -11,11 +10,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "portlib/posix/LibraryPin.h"
+
 namespace {
 
+// Rounded up: a wait that ended on its timeout has reached the deadline, so that callers that
+// look at the clock afterwards see the time used up.
 int MillisecondsLeft(TcpClient::Deadline deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -36,8 +39,11 @@ bool WaitFor(int fd, short events, TcpClient::Deadline deadline, std::string& wh
   }
 }
 
-bool ConnectTo(int fd, const addrinfo& address, TcpClient::Deadline deadline, std::string& why) {
-  if (::connect(fd, address.ai_addr, address.ai_addrlen) == 0) return true;
+bool ConnectTo(int fd, const HostAddress& address, TcpClient::Deadline deadline, std::string& why) {
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(address.address.data()),
+                static_cast<socklen_t>(address.address.size())) == 0) {
+    return true;
+  }
   if (errno != EINPROGRESS) {
     why = std::strerror(errno);
     return false;
@@ -59,25 +65,16 @@ bool ConnectTo(int fd, const addrinfo& address, TcpClient::Deadline deadline, st
 bool TcpClient::Connect(const std::string& host, uint16_t port, Deadline deadline,
                         std::string& why) {
   Close();
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* addresses = nullptr;
-  if (const int error =
-          ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &addresses);
-      error != 0) {
-    why = "cannot find the host " + host + " (" + ::gai_strerror(error) + ")";
-    return false;
-  }
-  why = "no address";
-  for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
-    const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                            address->ai_protocol);
+  std::vector<HostAddress> addresses;
+  if (!Resolve(host, port, deadline, addresses, why)) return false;
+  for (const HostAddress& address : addresses) {
+    const int fd =
+        ::socket(address.family, address.type | SOCK_NONBLOCK | SOCK_CLOEXEC, address.protocol);
     if (fd < 0) {
       why = std::strerror(errno);
       continue;
     }
-    if (ConnectTo(fd, *address, deadline, why)) {
+    if (ConnectTo(fd, address, deadline, why)) {
       // Each command is one short line that should leave at once.
       const int on = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -86,7 +83,6 @@ bool TcpClient::Connect(const std::string& host, uint16_t port, Deadline deadlin
     }
     ::close(fd);
   }
-  ::freeaddrinfo(addresses);
   return IsOpen();
 }
 
@@ -109,12 +105,8 @@ bool TcpClient::Send(const std::string& text, Deadline deadline, std::string& wh
 
 bool TcpClient::ReceiveLine(std::string& line, Deadline deadline, std::string& why) {
   for (;;) {
-    if (const size_t end = received_.find('\n'); end != std::string::npos) {
-      line = received_.substr(0, end);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      received_.erase(0, end + 1);
-      return true;
-    }
+    if (TakeLine(line)) return true;
+    if (!MayReceiveMore(deadline, why)) return false;
     if (!WaitFor(static_cast<int>(socket_), POLLIN, deadline, why)) return false;
     char buffer[256];
     const ssize_t count = ::recv(static_cast<int>(socket_), buffer, sizeof buffer, 0);
@@ -137,3 +129,5 @@ void TcpClient::Close() {
   ::close(static_cast<int>(socket_));
   socket_ = kNoSocket;
 }
+
+void TcpClient::KeepCodeLoaded() { KeepThisLibraryLoaded(); }

@@ -34,8 +34,8 @@ bool StartWinsock(std::string& why) {
 }
 
 timeval TimeLeft(TcpClient::Deadline deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-      deadline - std::chrono::steady_clock::now());
+  const auto left =
+      std::chrono::ceil<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
   const long long us = left.count() > 0 ? left.count() : 0;
   timeval time;
   time.tv_sec = static_cast<long>(us / 1000000);
@@ -75,27 +75,18 @@ bool TcpClient::Connect(const std::string& host, uint16_t port, Deadline deadlin
                         std::string& why) {
   Close();
   if (!StartWinsock(why)) return false;
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* addresses = nullptr;
-  if (const int error =
-          ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &addresses);
-      error != 0) {
-    why = "cannot find the host " + host + " (" + ErrorText(error) + ")";
-    return false;
-  }
-  why = "no address";
-  for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
-    SOCKET s = ::socket(address->ai_family, address->ai_socktype, address->ai_protocol);
+  std::vector<HostAddress> addresses;
+  if (!Resolve(host, port, deadline, addresses, why)) return false;
+  for (const HostAddress& address : addresses) {
+    SOCKET s = ::socket(address.family, address.type, address.protocol);
     if (s == INVALID_SOCKET) {
       why = ErrorText(::WSAGetLastError());
       continue;
     }
     u_long nonBlocking = 1;
     ::ioctlsocket(s, FIONBIO, &nonBlocking);
-    bool connected = ::connect(s, address->ai_addr, static_cast<int>(address->ai_addrlen)) == 0;
+    bool connected = ::connect(s, reinterpret_cast<const sockaddr*>(address.address.data()),
+                               static_cast<int>(address.address.size())) == 0;
     if (!connected) {
       const int error = ::WSAGetLastError();
       if (error == WSAEWOULDBLOCK) {
@@ -114,7 +105,6 @@ bool TcpClient::Connect(const std::string& host, uint16_t port, Deadline deadlin
     }
     ::closesocket(s);
   }
-  ::freeaddrinfo(addresses);
   return IsOpen();
 }
 
@@ -138,12 +128,8 @@ bool TcpClient::Send(const std::string& text, Deadline deadline, std::string& wh
 bool TcpClient::ReceiveLine(std::string& line, Deadline deadline, std::string& why) {
   const auto s = static_cast<SOCKET>(socket_);
   for (;;) {
-    if (const size_t end = received_.find('\n'); end != std::string::npos) {
-      line = received_.substr(0, end);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      received_.erase(0, end + 1);
-      return true;
-    }
+    if (TakeLine(line)) return true;
+    if (!MayReceiveMore(deadline, why)) return false;
     if (!WaitFor(s, Wait::kRead, deadline, why)) return false;
     char buffer[256];
     const int count = ::recv(s, buffer, sizeof buffer, 0);
@@ -164,4 +150,13 @@ void TcpClient::Close() {
   if (socket_ == kNoSocket) return;
   ::closesocket(static_cast<SOCKET>(socket_));
   socket_ = kNoSocket;
+}
+
+void TcpClient::KeepCodeLoaded() {
+  static std::once_flag pinned;
+  std::call_once(pinned, [] {
+    HMODULE module = nullptr;
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                         reinterpret_cast<LPCWSTR>(&TcpClient::KeepCodeLoaded), &module);
+  });
 }

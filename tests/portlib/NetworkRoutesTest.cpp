@@ -13,6 +13,7 @@
 #include "tests/portlib/LineRouter.h"
 #include "tests/support/RigctldDaemon.h"
 
+using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -58,6 +59,16 @@ TEST_F(RigctldRoute, KeysAndUnkeysTheRadioAsTheDaemonSeesIt) {
   EXPECT_TRUE(route.answers && route.pttOnly);
   EXPECT_EQ(route.text, "rigctld " + address);
   EXPECT_EQ(router->lines.front(), "LPT1 (0x0378): reached through rigctld " + address);
+}
+
+// A host name, not an address written out, is looked up on a thread of its own and reached.
+TEST_F(RigctldRoute, KeysThroughAHostName) {
+  LineRouter named("LPT1=rigctld:localhost:" + std::to_string(daemon.Port()));
+  EXPECT_EQ(named->ReadByte(kControl), kIdle);
+  named->WriteByte(kControl, kKeyed);
+  EXPECT_EQ(daemon.Ptt(), "1") << named.lines.back();
+  named->WriteByte(kControl, kIdle);
+  EXPECT_EQ(daemon.Ptt(), "0");
 }
 
 TEST_F(RigctldRoute, UnloadingWhileKeyedUnkeysTheRadio) {
@@ -115,6 +126,29 @@ TEST(SilentRigctld, IsAbsentWithinItsTimeAndKeysNothing) {
                 " did not complete \"t\" (no answer in time; a command has 400 ms)");
   router->WriteByte(kControl, kKeyed);
   EXPECT_EQ(router->ReadByte(kControl), kIdle);
+}
+
+// A daemon whose answer never ends in a line end: each command fails within its time with the
+// reason, instead of taking the data in for as long as it comes.
+TEST(EndlessRigctld, IsAbsentAndSaysTheAnswerHadNoLineEnd) {
+  EndlessLineListener endless(0);
+  ASSERT_NE(endless.Port(), 0);
+  LineRouter router("LPT1=rigctld:127.0.0.1:" + std::to_string(endless.Port()));
+  EXPECT_LT(Timed([&] { EXPECT_EQ(router->ReadByte(kControl), kIdle); }), kHang);
+  EXPECT_THAT(
+      router->Describe(kControl).text,
+      HasSubstr("did not complete \"t\" (the answer ran past 512 bytes without a line end"));
+}
+
+TEST(EndlessRigctld, KeyUpIntoAnEndlessAnswerFailsAndSaysWhy) {
+  EndlessLineListener endless(1);
+  ASSERT_NE(endless.Port(), 0);
+  LineRouter router("LPT1=rigctld:127.0.0.1:" + std::to_string(endless.Port()));
+  ASSERT_EQ(router->ReadByte(kControl), kIdle);
+  EXPECT_LT(Timed([&] { router->WriteByte(kControl, kKeyed); }), kHang);
+  EXPECT_GE(endless.Streams(), 1);
+  EXPECT_THAT(router.lines, Contains(HasSubstr("did not complete \"T 1\" (the answer ran past "
+                                               "512 bytes without a line end")));
 }
 
 TEST(NoRigctld, IsAbsentAndSaysTheConnectionWasRefused) {

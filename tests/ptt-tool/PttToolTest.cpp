@@ -496,4 +496,23 @@ TEST_F(PttToolBesideItsLibrary, WatchdogDoesNothingAfterANormalEnd) {
   EXPECT_EQ(LastControlWrite(), "W 0x037A 0xCB");
 }
 
+// A daemon that answers the key-up with data that never ends in a line end: the tool is not
+// held by it, and a request to end is obeyed.
+TEST_F(PttToolBesideItsLibrary, EndsOnSigtermAgainstADaemonWhoseAnswerNeverEnds) {
+  EndlessLineListener endless(1);
+  ASSERT_NE(endless.Port(), 0);
+  Install(true);
+  folder.WriteFile("portio.ini", "LPT1=rigctld:127.0.0.1:" + std::to_string(endless.Port()) + "\n");
+  ToolProcess tool(folder, {"key", "LPT1", "60"}, {}, program);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  while (endless.Streams() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_GE(endless.Streams(), 1) << tool.Err();
+  tool.Signal(SIGTERM);
+  EXPECT_NE(tool.Wait(), -1) << "talmona-ptt still ran " << kHangGuard.count()
+                             << " s after SIGTERM; " << tool.Err();
+  EXPECT_THAT(tool.Err(), HasSubstr("did not complete \"T 1\" (the answer ran past 512 bytes"));
+}
+
 }  // namespace

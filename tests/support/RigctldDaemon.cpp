@@ -3,11 +3,13 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -137,4 +139,66 @@ SilentListener::SilentListener() {
 
 SilentListener::~SilentListener() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+EndlessLineListener::EndlessLineListener(int answered) : answered_(answered) {
+  fd_ = BoundSocket(0);
+  if (fd_ < 0 || ::listen(fd_, 8) != 0) return;
+  port_ = LocalPort(fd_);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+EndlessLineListener::~EndlessLineListener() {
+  stopping_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool EndlessLineListener::Ready(int fd, short events, bool& ready) const {
+  pollfd entry{fd, events, 0};
+  ready = ::poll(&entry, 1, 20) > 0;
+  return !stopping_;
+}
+
+// One client at a time: a client the route gave up on closes, and the next one is taken.
+void EndlessLineListener::Serve() {
+  bool ready = false;
+  while (Ready(fd_, POLLIN, ready)) {
+    if (!ready) continue;
+    const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (client < 0) continue;
+    Converse(client);
+    ::close(client);
+  }
+}
+
+void EndlessLineListener::Converse(int client) {
+  std::string received;
+  bool ready = false;
+  while (Ready(client, POLLIN, ready)) {
+    if (!ready) continue;
+    char buffer[256];
+    const ssize_t count = ::recv(client, buffer, sizeof buffer, 0);
+    if (count <= 0) return;
+    received.append(buffer, static_cast<size_t>(count));
+    for (size_t end; (end = received.find('\n')) != std::string::npos;) {
+      const std::string command = received.substr(0, end);
+      received.erase(0, end + 1);
+      if (answered_ == 0) return Stream(client);
+      --answered_;
+      const std::string answer = command == "t" ? "0\n" : "RPRT 0\n";
+      ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+    }
+  }
+}
+
+void EndlessLineListener::Stream(int client) {
+  ++streams_;
+  const std::string chunk(4096, 'x');
+  bool ready = false;
+  while (Ready(client, POLLOUT, ready)) {
+    if (ready && ::send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN) {
+      return;
+    }
+  }
 }

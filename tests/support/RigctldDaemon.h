@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 // Debian's rigctld with its dummy radio (model 1, PTT by CAT) on a free port of the loopback
 // interface, chosen when it starts; stopped when it goes. The test asks it for the radio's PTT
@@ -49,4 +51,33 @@ class SilentListener {
  private:
   int fd_ = -1;
   uint16_t port_ = 0;
+};
+
+// A daemon gone wrong on a free loopback port: it answers its first `answered` commands as
+// rigctld does ("0" to "t", "RPRT 0" to "T N"), and each later one with bytes that never end in
+// a line end, for as long as the client reads them.
+class EndlessLineListener {
+ public:
+  explicit EndlessLineListener(int answered);
+  ~EndlessLineListener();
+  EndlessLineListener(const EndlessLineListener&) = delete;
+  EndlessLineListener& operator=(const EndlessLineListener&) = delete;
+
+  uint16_t Port() const { return port_; }
+  // How many answers without a line end it has begun.
+  int Streams() const { return streams_; }
+
+ private:
+  void Serve();
+  void Converse(int client);
+  void Stream(int client);
+  // Waits up to a short while for the events; false when the listener is stopping.
+  bool Ready(int fd, short events, bool& ready) const;
+
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  int answered_;
+  std::atomic<int> streams_{0};
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
 };
