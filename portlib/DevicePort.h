@@ -22,6 +22,9 @@ class DevicePort {
 
   virtual bool Read(uint16_t address, uint8_t& value, std::string& why) = 0;
   virtual bool Write(uint16_t address, uint8_t value, std::string& why) = 0;
+  // After a failed write that keys: whether the transmitter may be keyed all the same (a
+  // command that reached the radio, or one whose unkeying was refused too).
+  virtual bool MayBeKeyed() const { return false; }
 
   // Gives the port up; false, with the reason, when the system refused. No access follows.
   virtual bool Release(std::string& why) = 0;

@@ -189,8 +189,15 @@ bool DeviceRoute::Write(uint16_t address, uint8_t value) {
   if (!port_->Write(address, value, why)) {
     const bool keying = HoldsPttLine() && address == ControlRegister() &&
                         (value & ParallelRegisters::kPttLine) != 0;
+    // A keying that may have reached the radio all the same is said to have left the
+    // transmitter off only once a drop has gone through; a refused drop leaves it keyed.
+    const bool dropped =
+        !keying || !port_->MayBeKeyed() ||
+        DropLine(address, static_cast<uint8_t>(value & ~ParallelRegisters::kPttLine));
     Failed("writing " + HexByte(value) + " to " + RegisterName(address), why,
-           keying ? "the transmitter is not keyed" : "the byte did not reach the port");
+           !keying   ? "the byte did not reach the port"
+           : dropped ? "the transmitter is not keyed"
+                     : "PTT may be left keyed");
     return false;
   }
   Answered();

@@ -28,6 +28,7 @@ class PttLinePort : public DevicePort {
   bool Write(uint16_t address, uint8_t value, std::string& why) override;
   // Unkeys the line unless it is known to be off, then closes it.
   bool Release(std::string& why) override;
+  bool MayBeKeyed() const override { return state_ == LineState::kUnknown; }
   FatalDrop DropOnDeath() const override { return line_->DropOnDeath(); }
 
  private:

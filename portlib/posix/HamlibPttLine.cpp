@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
@@ -49,7 +50,10 @@ std::string TakeLastMessage() {
 std::string Failure(const HamlibLibrary& hamlib, const std::string& what, const std::string& way,
                     int code) {
   const std::string detail = TakeLastMessage();
-  return what + " through " + way + " failed (" + hamlib.errorText(code) +
+  // Hamlib's texts end in a newline.
+  std::string text = hamlib.errorText(code);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  return what + " through " + way + " failed (" + text +
          (detail.empty() ? "" : "; hamlib: " + detail) + ")";
 }
 
@@ -205,13 +209,31 @@ void HamlibPttLine::StartOpening() {
 
 bool HamlibPttLine::Set(bool keyed, std::string& why) {
   if (!Open(why)) return false;
-  TakeLastMessage();
-  const int code = hamlib_->setPtt(rig_, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
+  int code = SetPtt(keyed);
+  if (code == -RIG_EIO) {
+    // The way to the radio is gone (a rigctld restarted, a USB cable pulled and put back) and
+    // hamlib does not find it again by itself: opened afresh, the radio is asked once more,
+    // so that the key-up after such a loss still keys. A radio that does not answer times out
+    // instead and is not asked again.
+    const std::string lost = Failure(*hamlib_, keyed ? "keying" : "unkeying", Way(), code);
+    Close();
+    std::string reopening;
+    if (!Open(reopening)) {
+      why = lost + "; opening it again: " + reopening;
+      return false;
+    }
+    code = SetPtt(keyed);
+  }
   if (code == RIG_OK) return true;
   why = Failure(*hamlib_, keyed ? "keying" : "unkeying", Way(), code);
   // Opened afresh by the next call: a radio switched off and on again, a cable put back.
   Close();
   return false;
+}
+
+int HamlibPttLine::SetPtt(bool keyed) {
+  TakeLastMessage();
+  return hamlib_->setPtt(rig_, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
 }
 
 void HamlibPttLine::Close() {

@@ -17,7 +17,8 @@
 // Hamlib waits kTimeout for each answer of the radio and does not repeat a command, so that a
 // switched-off radio holds a PTT call well under a second. Opening may take several commands
 // and seconds (a radio that does not answer): it runs on a thread of its own, the caller waits
-// kOpenWait at most, and a later Open takes the radio over once hamlib has opened it.
+// kOpenWait at most, and a later Open takes the radio over once hamlib has opened it. A call
+// that finds the way to the radio lost opens it again and repeats itself once.
 // Hamlib's own messages go nowhere of their own: its errors are kept, and the last one is
 // added to the reason of a failure. Hamlib itself is loaded at the first Open; without it the
 // line never opens and says so, and nothing is keyed.
@@ -44,6 +45,8 @@ class HamlibPttLine : public PttLine {
   struct Opening;
 
   void StartOpening();
+  // Hamlib's code for the call.
+  int SetPtt(bool keyed);
 
   int model_;
   std::string device_;

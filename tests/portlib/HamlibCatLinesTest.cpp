@@ -25,6 +25,7 @@ struct FakeHamlib {
   static RIG rig;
   static std::vector<std::string> calls;
   static std::deque<int> openCodes;  // what each open returns; RIG_OK once they run out
+  static std::deque<int> pttCodes;   // what each set_ptt returns; RIG_OK once they run out
   static std::vector<std::string> tokens;
 
   static void Reset(rig_port_e port) {
@@ -34,6 +35,7 @@ struct FakeHamlib {
     rig.state.pttport.type.ptt = RIG_PTT_RIG;
     calls.clear();
     openCodes.clear();
+    pttCodes.clear();
   }
 
   static std::vector<std::string> Calls() {
@@ -61,7 +63,11 @@ struct FakeHamlib {
     hamlib.cleanup = [](RIG*) { return static_cast<int>(RIG_OK); };
     hamlib.setPtt = [](RIG*, vfo_t, ptt_t ptt) {
       Record(ptt == RIG_PTT_ON ? "ptt on" : "ptt off");
-      return static_cast<int>(RIG_OK);
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (pttCodes.empty()) return static_cast<int>(RIG_OK);
+      const int code = pttCodes.front();
+      pttCodes.pop_front();
+      return code;
     };
     hamlib.tokenLookup = [](RIG*, const char* name) {
       const std::lock_guard<std::mutex> lock(mutex);
@@ -93,12 +99,24 @@ std::mutex FakeHamlib::mutex;
 RIG FakeHamlib::rig;
 std::vector<std::string> FakeHamlib::calls;
 std::deque<int> FakeHamlib::openCodes;
+std::deque<int> FakeHamlib::pttCodes;
 std::vector<std::string> FakeHamlib::tokens;
 
 RouteSpec Route(const std::string& text) {
   const PortConfig config = PortConfig::Parse("LPT1=" + text + "\n");
   EXPECT_THAT(config.problems, IsEmpty());
   return config.routes.at(0);
+}
+
+// Keys the line; a machine busy enough to hold the opening thread past the route's wait has the
+// opening go on, and a later call takes it up.
+bool KeyLine(HamlibPttLine& line, std::string& why) {
+  bool keyed = line.Set(true, why);
+  for (int tries = 0; !keyed && why.find("takes longer") != std::string::npos && tries < 20;
+       ++tries) {
+    keyed = line.Set(true, why);
+  }
+  return keyed;
 }
 
 // Keys the route through the stand-in, its radio on the given port and its opens answering as
@@ -108,14 +126,7 @@ bool Key(const std::string& route, rig_port_e port, std::deque<int> opens, std::
   FakeHamlib::openCodes = std::move(opens);
   const HamlibLibrary hamlib = FakeHamlib::Library();
   HamlibPttLine line(Route(route), hamlib);
-  bool keyed = line.Set(true, why);
-  // A machine busy enough to hold the opening thread past the route's wait: the opening goes on
-  // and a later call takes it up.
-  for (int tries = 0; !keyed && why.find("takes longer") != std::string::npos && tries < 20;
-       ++tries) {
-    keyed = line.Set(true, why);
-  }
-  return keyed;
+  return KeyLine(line, why);
 }
 
 struct LinesCase {
@@ -179,6 +190,65 @@ TEST(HamlibCatLinesRefused, NamedLinesAreNotGivenUp) {
   EXPECT_FALSE(Key("hamlib:3073:/dev/null:dtr=off", RIG_PORT_SERIAL, {-RIG_EIO}, why));
   EXPECT_THAT(why, HasSubstr("opening the radio through hamlib model 3073 on /dev/null failed"));
   EXPECT_THAT(FakeHamlib::Calls(), ElementsAre("rts_state=OFF", "dtr_state=OFF", "open"));
+}
+
+// What set_ptt is told, and what the route makes of its failures: a lost way to the radio is
+// opened again and asked once more; any other failure is not repeated. Keyed only when set_ptt
+// said so.
+struct PttCase {
+  const char* name;
+  std::deque<int> pttCodes;
+  bool keyed;
+  std::vector<std::string> calls;
+  const char* why;
+};
+
+void PrintTo(const PttCase& c, std::ostream* os) { *os << c.name; }
+
+class HamlibPtt : public ::testing::TestWithParam<PttCase> {};
+
+TEST_P(HamlibPtt, KeysOnlyWhenSetPttSucceeded) {
+  FakeHamlib::Reset(RIG_PORT_NETWORK);
+  FakeHamlib::pttCodes = GetParam().pttCodes;
+  const HamlibLibrary hamlib = FakeHamlib::Library();
+  HamlibPttLine line(Route("hamlib:2:localhost:4532"), hamlib);
+  std::string why;
+  const bool keyed = KeyLine(line, why);
+  EXPECT_EQ(keyed, GetParam().keyed) << why;
+  EXPECT_THAT(why, HasSubstr(GetParam().why));
+  EXPECT_THAT(FakeHamlib::Calls(), ElementsAreArray(GetParam().calls));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, HamlibPtt,
+    ::testing::Values(
+        PttCase{"Keys", {}, true, {"open", "ptt on"}, ""},
+        PttCase{"LostWayIsOpenedAgain", {-RIG_EIO}, true, {"open", "ptt on", "open", "ptt on"}, ""},
+        PttCase{"LostAgainAfterReopening",
+                {-RIG_EIO, -RIG_EIO},
+                false,
+                {"open", "ptt on", "open", "ptt on"},
+                "keying through hamlib model 2 on localhost:4532 failed (IO error)"},
+        PttCase{"RefusalIsNotRepeated",
+                {-RIG_ERJCTED},
+                false,
+                {"open", "ptt on"},
+                "keying through hamlib model 2 on localhost:4532 failed"},
+        PttCase{"RadioThatDoesNotAnswerIsNotAskedAgain",
+                {-RIG_ETIMEOUT},
+                false,
+                {"open", "ptt on"},
+                "failed"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(HamlibPttSense, UnkeyingSetsPttOff) {
+  FakeHamlib::Reset(RIG_PORT_NETWORK);
+  const HamlibLibrary hamlib = FakeHamlib::Library();
+  HamlibPttLine line(Route("hamlib:2:localhost:4532"), hamlib);
+  std::string why;
+  ASSERT_TRUE(KeyLine(line, why)) << why;
+  ASSERT_TRUE(line.Set(false, why)) << why;
+  EXPECT_THAT(FakeHamlib::Calls(), ElementsAre("open", "ptt on", "ptt off"));
 }
 
 }  // namespace

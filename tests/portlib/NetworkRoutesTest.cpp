@@ -172,15 +172,42 @@ TEST(HamlibRoute, KeysTheDummyRadioInThisProcessWithHamlibKeptQuiet) {
   EXPECT_EQ(router.lines.front(), "LPT1 (0x0378): reached through hamlib model 1 on /dev/null");
 }
 
-TEST(HamlibRoute, ReachesARadioBehindRigctldThroughHamlibsNetworkModel) {
+// Hamlib's network model, in this process, to a rigctld the test started.
+class HamlibNetworkRoute : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(daemon.Start(why)) << why;
+    router =
+        std::make_unique<LineRouter>("LPT1=hamlib:2:127.0.0.1:" + std::to_string(daemon.Port()));
+  }
+
   RigctldDaemon daemon;
-  std::string why;
-  ASSERT_TRUE(daemon.Start(why)) << why;
-  LineRouter router("LPT1=hamlib:2:127.0.0.1:" + std::to_string(daemon.Port()));
-  router->WriteByte(kControl, kKeyed);
+  std::unique_ptr<LineRouter> router;
+};
+
+TEST_F(HamlibNetworkRoute, ReachesARadioBehindRigctld) {
+  (*router)->WriteByte(kControl, kKeyed);
   EXPECT_EQ(daemon.Ptt(), "1");
-  router->WriteByte(kControl, kIdle);
+  (*router)->WriteByte(kControl, kIdle);
   EXPECT_EQ(daemon.Ptt(), "0");
+}
+
+// Hamlib's network model keeps its connection to the daemon between messages; a daemon
+// restarted meanwhile has closed it, and the key-up after the restart keys all the same.
+TEST_F(HamlibNetworkRoute, RigctldRestartedBetweenMessagesStillKeysTheNextOne) {
+  (*router)->WriteByte(kControl, kKeyed);
+  (*router)->WriteByte(kControl, kIdle);
+  std::string why;
+  ASSERT_TRUE(daemon.Restart(why)) << why;
+  const size_t said = router->lines.size();
+
+  (*router)->WriteByte(kControl, kKeyed);
+  EXPECT_EQ(daemon.Ptt(), "1");
+  EXPECT_EQ((*router)->ReadByte(kControl), kKeyed);
+  (*router)->WriteByte(kControl, kIdle);
+  EXPECT_EQ(daemon.Ptt(), "0");
+  EXPECT_EQ(router->lines.size(), said) << ::testing::PrintToString(router->lines);
 }
 
 TEST(HamlibRoute, UnknownModelIsAbsentAndSaysWhy) {

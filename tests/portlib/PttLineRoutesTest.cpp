@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "portlib/Cm108PttLine.h"
+#include "portlib/DeviceRoute.h"
 #include "portlib/SerialPttLine.h"
 #include "tests/portlib/FakeLineDevices.h"
 #include "tests/portlib/LineRouter.h"
@@ -155,11 +156,16 @@ TEST_F(SerialRoute, KeyingThatFailsReadsBackUnkeyedAndIsUnkeyedAtOnce) {
   const size_t before = device->calls.size();
   (*router)->WriteByte(kControl, kKeyed);
   EXPECT_EQ((*router)->ReadByte(kControl), kIdle);
-  EXPECT_THAT(CallsSince(*device, before),
-              ElementsAre("raise RTS", "close", "open /dev/ttyUSB0", "lower RTS", "close"));
+  // The line's own unkeying, then the route's drop with its three attempts: every one failed,
+  // so the raise may have reached the line.
+  std::vector<std::string> expected = {"raise RTS", "close"};
+  for (int unkeying = 0; unkeying < 1 + DeviceRoute::kDropAttempts; ++unkeying) {
+    expected.insert(expected.end(), {"open /dev/ttyUSB0", "lower RTS", "close"});
+  }
+  EXPECT_THAT(CallsSince(*device, before), ElementsAreArray(expected));
   EXPECT_THAT(router->lines.back(),
               HasSubstr("writing 0xCF to the control register through serial /dev/ttyUSB0"));
-  EXPECT_THAT(router->lines.back(), HasSubstr("the transmitter is not keyed"));
+  EXPECT_THAT(router->lines.back(), HasSubstr("PTT may be left keyed"));
 }
 
 TEST_F(SerialRoute, UnloadingWhileKeyedUnkeysBeforeClosing) {
