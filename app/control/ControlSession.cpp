@@ -334,10 +334,18 @@ void ControlSession::AnswerRequests() {
     const bool onTheAir = host_.Status().onTheAir;
     const bool repeating = repeats_.EndAll("the repeat was stopped by a stop request");
     host_.StopAsEscape();
-    for (int waited = 0; onTheAir && waited < kStopWaitMilliseconds;
+    bool stillOnTheAir = onTheAir;
+    for (int waited = 0; stillOnTheAir && waited < kStopWaitMilliseconds;
          waited += kStopPollMilliseconds) {
-      if (!host_.Status().onTheAir) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(kStopPollMilliseconds));
+      stillOnTheAir = host_.Status().onTheAir;
+    }
+    // A message that outlasts the wait (a key-up still being written) is not said stopped.
+    if (stillOnTheAir) {
+      return ControlAnswer::Failed("the message is still on the air " +
+                                   std::to_string(kStopWaitMilliseconds) +
+                                   " ms after the stop; it ends once its port call returns")
+          .Format();
     }
     return ControlAnswer::Ok(onTheAir || repeating ? "stopped" : "idle").Format();
   };

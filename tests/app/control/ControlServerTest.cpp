@@ -2,6 +2,7 @@
 // answer, in order, and what it had the window do.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -156,7 +157,7 @@ class SubstituteHost : public ControlHost {
   void StopAsEscape() override {
     std::unique_lock lock(mutex_);
     ++escapes;
-    if (!onAir_.empty()) EndLocked(onAir_.begin()->first, KeyingOutcome::Stopped, lock);
+    if (!onAir_.empty() && !stuck) EndLocked(onAir_.begin()->first, KeyingOutcome::Stopped, lock);
   }
   void Reload(std::function<void(const std::string&)> done) override {
     ++reloads;
@@ -207,6 +208,7 @@ class SubstituteHost : public ControlHost {
   std::vector<std::string> played;
   std::vector<PlayId> stoppedIds;
   int escapes = 0;
+  std::atomic<bool> stuck{false};  // Escape ends nothing: a key-up still being written
   int reloads = 0;
 
  private:
@@ -334,6 +336,17 @@ TEST_F(ControlServerTest, AnotherClientsStopEndsTheMessageOnTheAir) {
   stopper.Send("stop\n");
   EXPECT_EQ(stopper.Answer(), "ok stopped");
   EXPECT_TRUE(player.Answer().starts_with("error stopped: "));
+
+  // A message that the stop cannot end yet (its key-up still being written) is not said stopped.
+  host_.stuck = true;
+  Client slow = Connect();
+  slow.Send("play 1\n");
+  ASSERT_TRUE(host_.Asked(2));
+  stopper.Send("stop\n");
+  EXPECT_TRUE(stopper.Answer().starts_with("error failed: the message is still on the air"));
+  host_.stuck = false;
+  stopper.Send("stop\n");
+  EXPECT_EQ(stopper.Answer(), "ok stopped");
 }
 
 TEST_F(ControlServerTest, AClientGoneStopsItsMessageButAHalfCloseWaitsForTheAnswer) {
