@@ -62,3 +62,12 @@ inline constexpr int32_t kPioDescribesPttOnlyRoute = 2;
 // most size port bases to bases and returns how many there are.
 inline constexpr const char* kPioListPortsName = "PioListPorts";
 using PioListPortsFn = uint32_t(PORTIO_CALL*)(uint16_t* bases, uint32_t size);
+
+// And one more, looked up the same way: whether a port's PTT line is really keyed. Returns one
+// of the states below and writes why, when the line is not as the last write asked, to text
+// (at most size bytes with the terminating zero).
+inline constexpr const char* kPioPttLineStateName = "PioPttLineState";
+using PioPttLineStateFn = int32_t(PORTIO_CALL*)(uint16_t port, char* text, uint32_t size);
+inline constexpr int32_t kPioLineDown = 0;
+inline constexpr int32_t kPioLineKeyed = 1;
+inline constexpr int32_t kPioLineMayBeKeyed = 2;

@@ -1,6 +1,7 @@
 /* The port I/O library: byte, word and double-word access to x86 I/O addresses, as twelve C
- * functions found by name (libportio.so on Linux, PortIO.dll on Windows), and two more that
- * say how a port is reached and which ports there are, for the operator's PTT tool.
+ * functions found by name (libportio.so on Linux, PortIO.dll on Windows), two more that say how
+ * a port is reached and which ports there are, for the operator's PTT tool, and one that says
+ * whether a port's PTT line is really keyed.
  *
  * Where an address leads
  * ----------------------
@@ -148,6 +149,19 @@
  * names, in the file's order, to bases (at most size of them; nothing when bases is null) and
  * returns how many there are.
  *
+ * The PTT line's state
+ * --------------------
+ * PioPttLineState says what the PTT line of the port that the address belongs to does now:
+ * 0 when it is down, 1 when it is keyed, 2 when the library cannot tell and it may be keyed (a
+ * command to the device failed; the library goes on trying to drop it until a read confirms it
+ * is down). Where the device can say, it is asked (the control register of a real port, a
+ * serial device's modem lines, the radio's PTT through the daemon or hamlib), within the time
+ * of an access; otherwise the state is the one the route holds. An absent or busy port's line
+ * is down, since nothing was keyed. When the state is not the one the program's last write to
+ * the control register asked for (its PTT bit), one line of text says why ("absent: ...",
+ * "dropped at its transmit limit of 120 s", "dropped by another program"), written to text as
+ * PioDescribePort writes its line; otherwise text is empty.
+ *
  * All functions may be called from any thread; they are serialised inside the library. Ports
  * claimed are released and every file closed when the library is unloaded.
  */
@@ -194,6 +208,7 @@ PORTIO_API void PORTIO_CALL PioWritePortBufferUlong(uint16_t port, const uint32_
 
 PORTIO_API int32_t PORTIO_CALL PioDescribePort(uint16_t port, char* text, uint32_t size);
 PORTIO_API uint32_t PORTIO_CALL PioListPorts(uint16_t* bases, uint32_t size);
+PORTIO_API int32_t PORTIO_CALL PioPttLineState(uint16_t port, char* text, uint32_t size);
 
 #ifdef __cplusplus
 }

@@ -17,6 +17,13 @@ class PttLine {
   // Opens the device with PTT off; it must not key the radio on the way.
   virtual bool Open(std::string& why) = 0;
   virtual bool Set(bool keyed, std::string& why) = 0;
+  // What the device says of its line when asked: down, keyed, or the question failed (why says
+  // how); a device that cannot be asked is never asked, and the route holds to what it last set.
+  enum class Reading { kDown, kKeyed, kFailed, kCannotAsk };
+  virtual Reading ReadBack(std::string& why) {
+    (void)why;
+    return Reading::kCannotAsk;
+  }
   // Lets the device go; no call follows.
   virtual void Close() = 0;
 
