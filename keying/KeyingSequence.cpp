@@ -58,20 +58,24 @@ KeyingOutcome KeyingSequence::Run(const std::string& path, const PTT& ptt, uint1
   const bool played = PlayUnlessStopped(path);
   // Whatever the player said of a sound it cut off, the operator stopped it.
   const bool stopped = Stopped();
-  std::optional<PttLineState> lost;
-  if (watch) {
+  // The watch's thread is let go only once the line has dropped: waiting for it first would
+  // hold the line up after the last sample.
+  if (watch) watch->StopSoon();
+  const auto lostUnderTheMessage = [&watch]() -> std::optional<PttLineState> {
+    if (!watch) return std::nullopt;
     watch->Stop();
-    lost = watch->Lost();
-  }
+    return watch->Lost();
+  };
   // The line drops before a failed playback is reported: the box waits for the operator, and
   // the transmitter must not stay keyed without a message meanwhile.
   try {
     if (keyingWanted) Release(controlRegister);
   } catch (...) {
     Tell(told, KeyingOutcome::NotReleased);
-    ReportEnd(controlRegister, lost, played, path);
+    ReportEnd(controlRegister, lostUnderTheMessage(), played, path);
     throw;
   }
+  const std::optional<PttLineState> lost = lostUnderTheMessage();
   if (keyingWanted && !lost) reasons_.Clear(kLineTopic);
   const KeyingOutcome outcome = lost      ? KeyingOutcome::LineLost
                                 : !played ? KeyingOutcome::NotPlayed

@@ -32,7 +32,7 @@ void PttLineWatch::Watch(std::stop_token stop) {
     }
     if (stop.stop_requested()) return;
     std::optional<PttLineState> state = Ask();
-    if (!state) return;
+    if (!state || stop.stop_requested()) return;
     if (state->line == PttLineState::Line::Keyed) continue;
     {
       std::lock_guard lock(mutex_);

@@ -27,6 +27,9 @@ class PttLineWatch {
   PttLineWatch(const PttLineWatch&) = delete;
   PttLineWatch& operator=(const PttLineWatch&) = delete;
 
+  // Asks the watch to end without waiting for it: an answer that comes after this counts for
+  // nothing, so the line can be released at once, before Stop.
+  void StopSoon() { thread_.request_stop(); }
   void Stop();
   // What the port said when the line was found lost; nullopt while it is keyed as far as the
   // watch knows.
