@@ -6,13 +6,7 @@
 #include <vector>
 
 #include "keying/EPttLineMayBeKeyed.h"
-#include "keying/KeyingSequence.h"
-#include "tests/support/InlineWait.h"
-#include "tests/support/RecordingClock.h"
-#include "tests/support/RecordingOperatorLog.h"
-#include "tests/support/RecordingPlayer.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/SimulatedPort.h"
+#include "tests/keying/KeyingFixture.h"
 
 // The keying over a port that can say what its PTT line really does, as the port library's
 // line-state call does; and over one that cannot, as a library without the call.
@@ -24,18 +18,11 @@ using Line = PttLineState::Line;
 
 const PTT kLpt1Keyed{true, 250, "LPT1"};
 
-struct LineWorld {
-  SimulatedPort port;
-  KeyedLineGuard line{port};
-  RecordingPlayer player;
-  RecordingClock clock;
-  ScriptedDialogs dialogs;
-  InlineWait waits;
-  RecordingOperatorLog log;
-  OncePerCause reasons{log};
+struct LineWorld : KeyingFixture {
+  void TestBody() override {}
   std::vector<KeyingOutcome> told;
 
-  KeyingOutcome Run() {
+  KeyingOutcome RunCq() {
     return KeyingSequence(line, player, clock, dialogs, waits, reasons)
         .Run("/msg/cq.wav", kLpt1Keyed, 0x378,
              [this](KeyingOutcome outcome) { told.push_back(outcome); });
@@ -107,7 +94,7 @@ TEST(KeyingLineStateTest, TheKeyUpCountsOnlyWhatTheLineSays) {
     LineWorld w;
     w.port.Set(0x37A, c.control);
     c.library(w);
-    EXPECT_EQ(w.Run(), c.outcome);
+    EXPECT_EQ(w.RunCq(), c.outcome);
     EXPECT_EQ(w.told, std::vector<KeyingOutcome>{c.outcome});
     EXPECT_EQ(w.port.accesses, c.accesses);
     EXPECT_EQ(w.player.played, c.played);
@@ -159,7 +146,7 @@ TEST(KeyingLineStateTest, ALineLostDuringTheMessageStopsItAtOnce) {
     }
     w.player.result = false;  // what a player says of a sound it was made to cut off
 
-    EXPECT_EQ(w.Run(), KeyingOutcome::LineLost);
+    EXPECT_EQ(w.RunCq(), KeyingOutcome::LineLost);
     EXPECT_EQ(w.told, std::vector<KeyingOutcome>{KeyingOutcome::LineLost});
     EXPECT_EQ(w.player.played, c.played);
     EXPECT_EQ(w.clock.stoppedSleeps, std::vector<bool>{c.inTheDelay});
@@ -186,7 +173,7 @@ TEST(KeyingLineStateTest, ALineStillKeyedAfterTheReleaseReachesTheCaller) {
       return (w.port.Get(control) & 4) != 0 ? PttLineState{Line::Keyed, ""} : after;
     };
     try {
-      w.Run();
+      w.RunCq();
       ADD_FAILURE() << "the release did not raise";
     } catch (const EPttLineMayBeKeyed& error) {
       EXPECT_STREQ(error.what(), EPttLineMayBeKeyed::kMessage);
@@ -218,12 +205,12 @@ TEST(KeyingLineStateTest, TheSameLossIsLoggedOncePerCause) {
     if (cut && playing) return PttLineState{Line::Down, "dropped at its transmit limit of 120 s"};
     return follows(control);
   };
-  w.Run();
-  w.Run();
+  w.RunCq();
+  w.RunCq();
   cut = false;
-  w.Run();
+  w.RunCq();
   cut = true;
-  w.Run();
+  w.RunCq();
   EXPECT_EQ(w.told, (std::vector<KeyingOutcome>{KeyingOutcome::LineLost, KeyingOutcome::LineLost,
                                                 KeyingOutcome::Played, KeyingOutcome::LineLost}));
   EXPECT_EQ(w.dialogs.messages.size(), 3u);
