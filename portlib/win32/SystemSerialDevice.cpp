@@ -1,6 +1,8 @@
 #include "portlib/SystemSerialDevice.h"
 
 #include <windows.h>
+#include <ntddser.h>
+#include <winioctl.h>
 
 namespace {
 
@@ -80,6 +82,26 @@ bool SystemSerialDevice::Raise(Handle handle, unsigned lines, std::string& why) 
 
 bool SystemSerialDevice::Lower(Handle handle, unsigned lines, std::string& why) {
   return Escape(handle, lines, CLRRTS, CLRDTR, why);
+}
+
+SerialDevice::Query SystemSerialDevice::ReadLines(Handle handle, unsigned& high, std::string& why) {
+  ULONG lines = 0;
+  DWORD returned = 0;
+  if (::DeviceIoControl(reinterpret_cast<HANDLE>(handle), IOCTL_SERIAL_GET_DTRRTS, nullptr, 0,
+                        &lines, sizeof lines, &returned, nullptr) &&
+      returned == sizeof lines) {
+    high = ((lines & SERIAL_RTS_STATE) != 0 ? kRts : 0u) |
+           ((lines & SERIAL_DTR_STATE) != 0 ? kDtr : 0u);
+    return Query::kAnswered;
+  }
+  const DWORD code = ::GetLastError();
+  // A driver of its own (some USB adapters') that knows no such request.
+  if (code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED ||
+      code == ERROR_INVALID_PARAMETER || code == NO_ERROR) {
+    return Query::kCannotAsk;
+  }
+  why = LastErrorText();
+  return Query::kFailed;
 }
 
 FatalDrop SystemSerialDevice::LowerOnDeath(Handle handle, unsigned lines) const {

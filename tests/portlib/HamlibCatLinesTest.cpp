@@ -69,6 +69,7 @@ struct FakeHamlib {
       pttCodes.pop_front();
       return code;
     };
+    hamlib.setCacheTimeout = [](RIG*, hamlib_cache_t, int) { return static_cast<int>(RIG_OK); };
     hamlib.tokenLookup = [](RIG*, const char* name) {
       const std::lock_guard<std::mutex> lock(mutex);
       tokens.emplace_back(name);

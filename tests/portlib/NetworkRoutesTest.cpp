@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "portlib/TcpClient.h"
 #include "tests/portlib/LineRouter.h"
 #include "tests/support/RigctldDaemon.h"
 
@@ -82,7 +83,9 @@ TEST_F(RigctldRoute, DaemonStoppedWhileKeyedIsSaidToBeLeftKeyedAndIsReachedAgain
   (*router)->WriteByte(kControl, kKeyed);
   daemon.Stop();
   EXPECT_LT(Timed([&] { (*router)->WriteByte(kControl, kIdle); }), kHang);
-  EXPECT_EQ((*router)->ReadByte(kControl), kKeyed) << "the radio may still be on the air";
+  EXPECT_EQ((*router)->ReadByte(kControl), kIdle) << "the drop reads as written";
+  EXPECT_EQ((*router)->PttLineState(kControl).state, PttLineReport::State::kMayBeKeyed)
+      << "the radio may still be on the air";
   EXPECT_THAT(router->lines.back(),
               StartsWith("LPT1 (0x0378): PTT may be left keyed: dropping it through rigctld " +
                          address + " failed"));
@@ -191,6 +194,35 @@ TEST_F(HamlibNetworkRoute, ReachesARadioBehindRigctld) {
   EXPECT_EQ(daemon.Ptt(), "1");
   (*router)->WriteByte(kControl, kIdle);
   EXPECT_EQ(daemon.Ptt(), "0");
+}
+
+// Another program's command to the same daemon, on a connection of its own.
+void SendFromAnotherProgram(uint16_t port, const std::string& command) {
+  TcpClient other;
+  const auto deadline = std::chrono::steady_clock::now() + kHang;
+  std::string why;
+  std::string answer;
+  ASSERT_TRUE(other.Connect("127.0.0.1", port, deadline, why) &&
+              other.Send(command + "\n", deadline, why) && other.ReceiveLine(answer, deadline, why))
+      << why;
+  EXPECT_EQ(answer, "RPRT 0");
+}
+
+// rig_get_ptt through the daemon: the line is read back as the radio has it, a drop that
+// another program made included.
+TEST_F(HamlibNetworkRoute, ReadsTheRadiosPttBack) {
+  (*router)->WriteByte(kControl, kKeyed);
+  EXPECT_EQ((*router)->PttLineState(kControl).state, PttLineReport::State::kKeyed);
+  SendFromAnotherProgram(daemon.Port(), "T 0");
+  const PttLineReport line = (*router)->PttLineState(kControl);
+  EXPECT_EQ(line.state, PttLineReport::State::kDown);
+  EXPECT_EQ(line.why, "dropped by another program");
+  (*router)->WriteByte(kControl, kIdle);
+  EXPECT_EQ((*router)->PttLineState(kControl).state, PttLineReport::State::kDown);
+  SendFromAnotherProgram(daemon.Port(), "T 1");
+  EXPECT_EQ((*router)->PttLineState(kControl).state, PttLineReport::State::kKeyed)
+      << "keyed though dropped";
+  EXPECT_EQ(daemon.Ptt(), "1");
 }
 
 // Hamlib's network model keeps its connection to the daemon between messages; a daemon
