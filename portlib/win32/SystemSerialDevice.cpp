@@ -1,10 +1,16 @@
 #include "portlib/SystemSerialDevice.h"
 
 #include <windows.h>
-#include <ntddser.h>
 #include <winioctl.h>
 
 namespace {
+
+// The serial driver's request for the state of its two output lines, and its answer's bits, as
+// the driver kit's ntddser.h has them (that header needs the kit's own types).
+constexpr DWORD kGetDtrRts =
+    CTL_CODE(FILE_DEVICE_SERIAL_PORT, 30, METHOD_BUFFERED, FILE_ANY_ACCESS);
+constexpr ULONG kDtrState = 0x1;
+constexpr ULONG kRtsState = 0x2;
 
 std::string LastErrorText() {
   const DWORD code = ::GetLastError();
@@ -87,11 +93,10 @@ bool SystemSerialDevice::Lower(Handle handle, unsigned lines, std::string& why) 
 SerialDevice::Query SystemSerialDevice::ReadLines(Handle handle, unsigned& high, std::string& why) {
   ULONG lines = 0;
   DWORD returned = 0;
-  if (::DeviceIoControl(reinterpret_cast<HANDLE>(handle), IOCTL_SERIAL_GET_DTRRTS, nullptr, 0,
-                        &lines, sizeof lines, &returned, nullptr) &&
+  if (::DeviceIoControl(reinterpret_cast<HANDLE>(handle), kGetDtrRts, nullptr, 0, &lines,
+                        sizeof lines, &returned, nullptr) &&
       returned == sizeof lines) {
-    high = ((lines & SERIAL_RTS_STATE) != 0 ? kRts : 0u) |
-           ((lines & SERIAL_DTR_STATE) != 0 ? kDtr : 0u);
+    high = ((lines & kRtsState) != 0 ? kRts : 0u) | ((lines & kDtrState) != 0 ? kDtr : 0u);
     return Query::kAnswered;
   }
   const DWORD code = ::GetLastError();
