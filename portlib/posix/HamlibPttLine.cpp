@@ -214,12 +214,14 @@ void HamlibPttLine::StartOpening() {
 
 bool HamlibPttLine::Set(bool keyed, std::string& why) {
   return Ask(
-      keyed ? "keying" : "unkeying", [this, keyed] { return SetPtt(keyed); }, why);
+      keyed ? "keying" : "unkeying", [this, keyed] { return SetPtt(keyed); }, true, why);
 }
 
 PttLine::Reading HamlibPttLine::ReadBack(std::string& why) {
   ptt_t ptt = RIG_PTT_OFF;
   int code = RIG_OK;
+  // A question that fails leaves the radio open: closing it would not drop a CAT PTT, and the
+  // next command finds out whether the way to it is still there.
   const bool answered = Ask(
       "asking the radio's PTT",
       [this, &ptt, &code] {
@@ -227,14 +229,14 @@ PttLine::Reading HamlibPttLine::ReadBack(std::string& why) {
         // A radio that cannot say is no failure: the line is what the route set.
         return code == -RIG_ENIMPL || code == -RIG_ENAVAIL ? RIG_OK : code;
       },
-      why);
+      false, why);
   if (!answered) return Reading::kFailed;
   if (code != RIG_OK) return Reading::kCannotAsk;
   return ptt == RIG_PTT_OFF ? Reading::kDown : Reading::kKeyed;
 }
 
 template <typename Call>
-bool HamlibPttLine::Ask(const std::string& what, Call call, std::string& why) {
+bool HamlibPttLine::Ask(const std::string& what, Call call, bool closeOnFailure, std::string& why) {
   if (!Open(why)) return false;
   int code = call();
   if (code == -RIG_EIO) {
@@ -254,7 +256,7 @@ bool HamlibPttLine::Ask(const std::string& what, Call call, std::string& why) {
   if (code == RIG_OK) return true;
   why = Failure(*hamlib_, what, Way(), code);
   // Opened afresh by the next call: a radio switched off and on again, a cable put back.
-  Close();
+  if (closeOnFailure) Close();
   return false;
 }
 

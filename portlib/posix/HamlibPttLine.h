@@ -52,9 +52,10 @@ class HamlibPttLine : public PttLine {
   int SetPtt(bool keyed);
   int GetPtt(ptt_t& ptt);
   // Runs call (hamlib's code), opening the radio again and repeating it once when it finds the
-  // way to the radio lost; what: the call, for messages. False, saying why, when it failed.
+  // way to the radio lost; what: the call, for messages. False, saying why, when it failed,
+  // and then the radio is closed if closeOnFailure, to be opened afresh by the next call.
   template <typename Call>
-  bool Ask(const std::string& what, Call call, std::string& why);
+  bool Ask(const std::string& what, Call call, bool closeOnFailure, std::string& why);
 
   int model_;
   std::string device_;
