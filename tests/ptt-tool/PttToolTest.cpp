@@ -496,10 +496,10 @@ TEST_F(PttToolBesideItsLibrary, WatchdogDoesNothingAfterANormalEnd) {
   EXPECT_EQ(LastControlWrite(), "W 0x037A 0xCB");
 }
 
-// A daemon that answers the key-up with data that never ends in a line end: the tool is not
+// A daemon that answers the key-up's "T 1" with data that never ends in a line end: the tool is not
 // held by it, and a request to end is obeyed.
 TEST_F(PttToolBesideItsLibrary, EndsOnSigtermAgainstADaemonWhoseAnswerNeverEnds) {
-  EndlessLineListener endless(1);
+  EndlessLineListener endless(2);
   ASSERT_NE(endless.Port(), 0);
   Install(true);
   folder.WriteFile("portio.ini", "LPT1=rigctld:127.0.0.1:" + std::to_string(endless.Port()) + "\n");
