@@ -54,8 +54,7 @@ bool RigctldPttLine::Set(bool keyed, std::string& why) {
 }
 
 bool RigctldPttLine::Key(std::string& why) {
-  if (keying_ != Keying::kOurs) {
-    keying_ = Keying::kNotOurs;
+  if (!mayHoldRadio_) {
     bool keyed = false;
     if (!AskKeyed(keyed, why)) return false;
     if (keyed) {
@@ -66,37 +65,35 @@ bool RigctldPttLine::Key(std::string& why) {
     }
   }
   // From here on the radio may carry this line's keying, even when the answer fails.
-  keying_ = Keying::kOurs;
+  mayHoldRadio_ = true;
   const bool keyed = Acknowledged("T 1\n", why);
   reconnected_ = false;
   return keyed;
 }
 
 bool RigctldPttLine::Unkey(std::string& why) {
-  if (keying_ == Keying::kNotOurs) return true;
+  if (!mayHoldRadio_) return true;
   if (!Acknowledged("T 0\n", why)) return false;
-  keying_ = Keying::kNotOurs;
+  mayHoldRadio_ = false;
   return true;
 }
 
 PttLine::Reading RigctldPttLine::ReadBack(std::string& why) {
   bool keyed = false;
   if (!AskKeyed(keyed, why)) return Reading::kFailed;
-  if (keying_ == Keying::kNotOurs) {
+  if (mayHoldRadio_ && keyed) return Reading::kKeyed;
+  if (mayHoldRadio_) {
+    mayHoldRadio_ = false;
     if (wanted_) {
-      why = keyed ? "the radio is keyed by another program through rigctld at " + Address()
-                  : lostBecause_;
+      lostBecause_ = reconnected_
+                         ? "dropped while the connection to rigctld at " + Address() + " was lost"
+                         : "dropped by another program through rigctld at " + Address();
     }
-    return Reading::kDown;
   }
-  if (keyed) return Reading::kKeyed;
-  if (keying_ == Keying::kOurs && wanted_) {
-    lostBecause_ = reconnected_
-                       ? "dropped while the connection to rigctld at " + Address() + " was lost"
-                       : "dropped by another program through rigctld at " + Address();
-    why = lostBecause_;
+  if (wanted_) {
+    why = keyed ? "the radio is keyed by another program through rigctld at " + Address()
+                : lostBecause_;
   }
-  keying_ = Keying::kNotOurs;
   return Reading::kDown;
 }
 

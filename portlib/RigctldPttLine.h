@@ -26,26 +26,24 @@
 // closed, so that a late answer can never be taken for the next command's.
 //
 // Sharing the radio. The daemon does not say which client keyed it, so the line keeps track of
-// whose keying the radio may carry:
+// whether the radio may carry a keying of its own: from its "T 1" on (answered or not) until a
+// drop of its own went through or a reading found the radio down.
 // - A key-up asks for the PTT state first and refuses, keying nothing, when the radio is
-//   already keyed: another program is transmitting, and its transmission is left alone. Only
-//   when a keying of this line's own may still be on (its drop failed) is it sent again
-//   without asking, since the keyed radio may be its own.
-// - Every read-back asks the daemon; nothing is cached. The radio found down while this line
+//   already keyed: another program is transmitting, and its transmission is left alone. Only a
+//   keying of the line's own that may still be on (its drop failed) is sent again unasked.
+// - Every read-back asks the daemon; nothing is cached. The radio found down while the line
 //   keyed it means that someone else dropped it (another client's "T 0", a restarted daemon):
-//   the reading is down, why says so, and this line's keying is over.
-// - A drop sends "T 0" whenever a keying of this line's own may be on: after its "T 1" went
-//   out (answered or not) and before a drop of its own went through or a reading found the
-//   radio down. Once either did, the radio is not this line's to drop: a drop sends nothing,
-//   and a reading of keyed is someone else's transmission, which reads as down for this line.
-//   So a program that took the radio over after another client dropped this line's keying,
-//   and was seen to, is never cut off; one that dropped and keyed it between two questions
-//   cannot be told from this line's own keying and is unkeyed with it, since the line must
-//   never stay keyed once its program has stopped wanting it.
-// - A line that has neither keyed nor been asked to since opening drops whatever it finds:
-//   that is the watchdog's fresh line for the keying of a program that died.
-// Between a key-up's question and its "T 1" another client may key as well; the protocol has
-// no way to take the radio atomically.
+//   the reading is down, why says so, and the line's keying is over.
+// - A drop sends "T 0" only while the radio may carry the line's keying; otherwise it sends
+//   nothing, and a reading of keyed is someone else's transmission, which is down for this
+//   line. So a program that took the radio over after another client dropped the line's
+//   keying, and was seen to, is never cut off; one that dropped and keyed it between two
+//   questions cannot be told from the line's own keying and is unkeyed with it, since the line
+//   must never stay keyed once its program has stopped wanting it.
+// - TakeOver makes whatever keying the radio carries the line's own: the watchdog's line for
+//   a program that died keyed.
+// Between a key-up's question and its "T 1" another client may key as well: the protocol has
+// no way to take the radio for one client alone.
 class RigctldPttLine : public PttLine {
  public:
   static constexpr std::chrono::milliseconds kCommandTime{400};
@@ -61,6 +59,7 @@ class RigctldPttLine : public PttLine {
   // Down or keyed as this line's keying is: why says how it ended when it ended unasked, or
   // whose keying the radio carries when it is not this line's.
   Reading ReadBack(std::string& why) override;
+  void TakeOver() override { mayHoldRadio_ = true; }
   void Close() override { connection_.Close(); }
   // The daemon's answer is never awaited: the process is going.
   FatalDrop DropOnDeath() const override { return connection_.SendOnDeath("T 0\n"); }
@@ -71,9 +70,6 @@ class RigctldPttLine : public PttLine {
   static std::string Refusal(const std::string& report);
 
  private:
-  // Whose keying the radio may carry, as far as this line knows.
-  enum class Keying { kUnknown, kOurs, kNotOurs };
-
   bool Key(std::string& why);
   bool Unkey(std::string& why);
   // The daemon's "t": false, with why, when it gave no state.
@@ -88,7 +84,8 @@ class RigctldPttLine : public PttLine {
   std::string host_;
   uint16_t port_;
   TcpClient connection_;
-  Keying keying_ = Keying::kUnknown;
+  // The radio may carry this line's keying.
+  bool mayHoldRadio_ = false;
   // What the last Set asked for.
   bool wanted_ = false;
   // The connection was made again since this line's last "T 1".

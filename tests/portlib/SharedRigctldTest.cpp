@@ -91,12 +91,17 @@ TEST_F(SharedRigctld, DropByAnotherProgramReadsDownAndTheirKeyingIsLeftAlone) {
   EXPECT_EQ(daemon.Ptt(), "1") << "the other program was cut off";
 }
 
-// A line that has not keyed since it was opened drops whatever it finds: the watchdog's fresh
-// line, sent to drop the keying of a program that died.
-TEST_F(SharedRigctld, FreshLineDropsTheKeyingItFinds) {
+// A line that has not keyed reads another program's keying as down and leaves it on when told
+// to drop; the watchdog's line, which takes the keying of a program that died over, drops it.
+TEST_F(SharedRigctld, OnlyATakenOverLineDropsAKeyingItDidNotMake) {
   Other("T 1");
   std::string why;
-  EXPECT_EQ(line->ReadBack(why), Reading::kKeyed);
+  EXPECT_EQ(line->ReadBack(why), Reading::kDown) << why;
+  EXPECT_TRUE(line->Set(false, why)) << why;
+  EXPECT_EQ(daemon.Ptt(), "1") << "the other program was cut off";
+
+  line->TakeOver();
+  EXPECT_EQ(line->ReadBack(why), Reading::kKeyed) << why;
   EXPECT_TRUE(line->Set(false, why)) << why;
   EXPECT_EQ(daemon.Ptt(), "0");
 }
