@@ -91,6 +91,16 @@ TEST_F(SharedRigctld, DropByAnotherProgramReadsDownAndTheirKeyingIsLeftAlone) {
   EXPECT_EQ(daemon.Ptt(), "1") << "the other program was cut off";
 }
 
+// A daemon restarted mid-message has dropped the radio and the connection with it.
+TEST_F(SharedRigctld, RestartedDaemonReadsDownAndSaysTheConnectionWasLost) {
+  std::string why;
+  ASSERT_TRUE(line->Set(true, why)) << why;
+  ASSERT_TRUE(daemon.Restart(why)) << why;
+  why.clear();
+  EXPECT_EQ(line->ReadBack(why), Reading::kDown) << why;
+  EXPECT_EQ(why, "dropped while the connection to rigctld at " + address + " was lost");
+}
+
 // A line that has not keyed reads another program's keying as down and leaves it on when told
 // to drop; the watchdog's line, which takes the keying of a program that died over, drops it.
 TEST_F(SharedRigctld, OnlyATakenOverLineDropsAKeyingItDidNotMake) {
