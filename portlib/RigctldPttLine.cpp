@@ -90,9 +90,10 @@ PttLine::Reading RigctldPttLine::ReadBack(std::string& why) {
                          : "dropped by another program through rigctld at " + Address();
     }
   }
-  if (wanted_) {
-    why = keyed ? "the radio is keyed by another program through rigctld at " + Address()
-                : lostBecause_;
+  if (keyed) {
+    why = "the radio is keyed by another program through rigctld at " + Address();
+  } else if (wanted_) {
+    why = lostBecause_;
   }
   return Reading::kDown;
 }

@@ -56,8 +56,8 @@ class RigctldPttLine : public PttLine {
   std::string Way() const override;
   bool Open(std::string& why) override;
   bool Set(bool keyed, std::string& why) override;
-  // Down or keyed as this line's keying is: why says how it ended when it ended unasked, or
-  // whose keying the radio carries when it is not this line's.
+  // Down or keyed as this line's keying is. Down, why says whose keying the radio carries when
+  // it is keyed all the same, or else how the keying the last Set asked for ended.
   Reading ReadBack(std::string& why) override;
   void TakeOver() override { mayHoldRadio_ = true; }
   void Close() override { connection_.Close(); }

@@ -106,7 +106,8 @@ TEST_F(SharedRigctld, RestartedDaemonReadsDownAndSaysTheConnectionWasLost) {
 TEST_F(SharedRigctld, OnlyATakenOverLineDropsAKeyingItDidNotMake) {
   Other("T 1");
   std::string why;
-  EXPECT_EQ(line->ReadBack(why), Reading::kDown) << why;
+  EXPECT_EQ(line->ReadBack(why), Reading::kDown);
+  EXPECT_EQ(why, "the radio is keyed by another program through rigctld at " + address);
   EXPECT_TRUE(line->Set(false, why)) << why;
   EXPECT_EQ(daemon.Ptt(), "1") << "the other program was cut off";
 
