@@ -45,7 +45,10 @@ grep -q "keying: the PTT line at 0x037A could not be raised (the port library sa
 end_program
 echo "An adapter that is not plugged in: the PTT box, nothing played, the reason in the log"
 
+# Played at its real pace, so that the message lasts beyond the limit.
 rm -f "$work/played.raw"
+start_private_pulse
+write_alsa_paced_file_device
 printf 'filepath0=%s\r\nPTTPort=LPT1\r\nPTTDelay=0\r\n' "$work/long.wav" > "$work/settings.ini"
 printf 'LPT1 = simulated:%s\nLPT1.TransmitLimit = 1\n' "$work/ptt.trace" > "$work/portio.ini"
 export XDG_RUNTIME_DIR="$work/run"
@@ -65,5 +68,6 @@ grep -q "keying: the PTT line at 0x037A was lost during the message (the port li
   "$work/talmona.log" || fail "the log does not say that the transmit limit cut the message"
 [ "$(control_writes | tail -n 1 | cut -d' ' -f2)" = "0xCB" ] || fail "the line was not dropped"
 end_program
+stop_private_pulse
 echo "A transmit limit of 1 s: the message stopped after $took_ms ms, a box, a failed answer"
 echo "1 passed, 0 failed"
