@@ -6,7 +6,8 @@
 // Escape posted to a window while a message plays to the bit cleared, the playback being one
 // that ends only when stopped. And with a port that says what its line does: the key-up's
 // confirmation and the watch of the line under the message, with each question taking as long
-// as a round trip to a local daemon, and messages that end anywhere in the watch's period.
+// as a round trip to a local daemon or to a CAT radio, and messages that end anywhere in the
+// watch's period.
 #include <stdlib.h>
 
 #include <QCoreApplication>
@@ -202,5 +203,7 @@ int main(int argc, char** argv) {
   MeasureEscape(200);
   MeasureWatched(std::chrono::microseconds(0), 40);
   MeasureWatched(std::chrono::microseconds(1000), 40);
+  // A CAT radio's answer through hamlib: a release that finds a question on its way waits for it.
+  MeasureWatched(std::chrono::microseconds(30000), 40);
   return 0;
 }

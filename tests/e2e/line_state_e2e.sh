@@ -3,7 +3,8 @@
 # the control register: with LPT1 routed to a serial adapter that is not plugged in, F1 shows
 # the PTT box and plays nothing, and the log has the library's reason; with LPT1 on the
 # simulated port and a transmit limit of one second, a long message is stopped at the limit
-# with a box, the request that asked for it is answered as failed, and the log says why.
+# with a box, the request that asked for it is answered as failed, and the log says why; and so
+# is one that another program unkeys through the same rigctld.
 # Usage: line_state_e2e.sh <folder of the built talmona, libportio.so and control_probe>
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -45,7 +46,10 @@ grep -q "keying: the PTT line at 0x037A could not be raised (the port library sa
 end_program
 echo "An adapter that is not plugged in: the PTT box, nothing played, the reason in the log"
 
+# Played at its real pace, so that the message lasts beyond the limit.
 rm -f "$work/played.raw"
+start_private_pulse
+write_alsa_paced_file_device
 printf 'filepath0=%s\r\nPTTPort=LPT1\r\nPTTDelay=0\r\n' "$work/long.wav" > "$work/settings.ini"
 printf 'LPT1 = simulated:%s\nLPT1.TransmitLimit = 1\n' "$work/ptt.trace" > "$work/portio.ini"
 export XDG_RUNTIME_DIR="$work/run"
@@ -66,4 +70,31 @@ grep -q "keying: the PTT line at 0x037A was lost during the message (the port li
 [ "$(control_writes | tail -n 1 | cut -d' ' -f2)" = "0xCB" ] || fail "the line was not dropped"
 end_program
 echo "A transmit limit of 1 s: the message stopped after $took_ms ms, a box, a failed answer"
+
+# Another program on the same rigctld unkeys the radio during the message.
+start_rigctld
+printf 'LPT1 = rigctld:127.0.0.1:%s\n' "$rigctld_port" > "$work/portio.ini"
+ALSA_CONFIG_PATH="$work/asound.conf" QT_QPA_PLATFORM=xcb "$work/talmona" 2>> "$work/talmona.log" &
+app_pid=$!
+wait_for 150 answers || fail "the program's endpoint does not answer"
+probe $'play 1\n' > "$work/play.answer" &
+probe_pid=$!
+radio_keyed() { [ "$(ask_ptt "$rigctld_port")" = "1" ]; }
+wait_for 100 radio_keyed || fail "the message did not key the radio through rigctld"
+exec 5<>"/dev/tcp/127.0.0.1/$rigctld_port"
+printf 'T 0\n' >&5
+read -r -t 2 _ <&5 || true
+exec 5<&-
+wait_for 50 bash -c "! kill -0 $probe_pid 2>/dev/null" ||
+  fail "the message went on after another program had unkeyed the radio"
+wait "$probe_pid" || true
+[[ "$(cat "$work/play.answer")" == "error failed: the PTT line was lost during message 1"* ]] ||
+  fail "a message unkeyed by another program was answered \"$(cat "$work/play.answer")\""
+close_error_box "a message unkeyed by another program showed no box"
+grep -q "was lost during the message (the port library says it is down: .*another program" \
+  "$work/talmona.log" || fail "the log does not say that another program dropped the line"
+end_program
+stop_rigctld_and_watch
+stop_private_pulse
+echo "Another program's T 0 on a shared rigctld: the message stopped, a box, a failed answer"
 echo "1 passed, 0 failed"
