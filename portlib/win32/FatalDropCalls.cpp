@@ -35,6 +35,10 @@ bool FatalDropCalls::Perform(const FatalDrop& drop) {
   }
 }
 
+// Windows has no alternate stack: the filter of a stack overflow runs on what is left of the
+// thread's own, which may not be enough; the watchdog then drops the line.
+void FatalDropCalls::PrepareThisThread() {}
+
 void FatalDropCalls::SendToWatchdog(intptr_t channel, const char* bytes, size_t count) {
   // The channel's end never waits (PIPE_NOWAIT): a full pipe loses the message, and the
   // watchdog then drops the line once more.
