@@ -4,21 +4,11 @@
 
 #include <vector>
 
+#include "portlib/win32/SystemErrorText.h"
+
 namespace {
 
 constexpr DWORD kReapWait = 100;
-
-std::string ErrorText(DWORD code) {
-  char text[256] = {};
-  const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, text, sizeof text, nullptr);
-  std::string message(text, length);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message.empty() ? "error " + std::to_string(code) : message;
-}
 
 // One word of a command line as the C runtime's parser splits it again: in quotes, with the
 // backslashes before a quote (or before the closing one) doubled.
@@ -132,7 +122,7 @@ bool WatchdogLink::Start(const std::string& configPath, const std::string& trace
   HANDLE reading = nullptr;
   HANDLE writing = nullptr;
   if (!::CreatePipe(&reading, &writing, nullptr, 0)) {
-    why = "no channel to it (" + ErrorText(::GetLastError()) + ")";
+    why = "no channel to it (" + SystemErrorText(::GetLastError()) + ")";
     return false;
   }
   // A write never waits for a watchdog that has stopped reading; one that is gone fails.
@@ -146,7 +136,7 @@ bool WatchdogLink::Start(const std::string& configPath, const std::string& trace
   const InheritedHandle errors(standardError == INVALID_HANDLE_VALUE ? nullptr : standardError, 0,
                                DUPLICATE_SAME_ACCESS);
   if (input.Get() == nullptr || parent.Get() == nullptr) {
-    why = "no channel to it (" + ErrorText(::GetLastError()) + ")";
+    why = "no channel to it (" + SystemErrorText(::GetLastError()) + ")";
     ::CloseHandle(writing);
     return false;
   }
@@ -160,7 +150,7 @@ bool WatchdogLink::Start(const std::string& configPath, const std::string& trace
   if (!StartProcess(commandLine, input.Get(), errors.Get(), parent.Get(), started, error) &&
       (errors.Get() == nullptr ||
        !StartProcess(commandLine, input.Get(), nullptr, parent.Get(), started, error))) {
-    why = program_ + " cannot be started (" + ErrorText(error) + ")";
+    why = program_ + " cannot be started (" + SystemErrorText(error) + ")";
     ::CloseHandle(writing);
     return false;
   }
@@ -178,7 +168,7 @@ bool WatchdogLink::Tell(const std::string& message, std::string& why) {
   DWORD written = 0;
   if (!::WriteFile(reinterpret_cast<HANDLE>(channel_), message.data(),
                    static_cast<DWORD>(message.size()), &written, nullptr)) {
-    why = ErrorText(::GetLastError());
+    why = SystemErrorText(::GetLastError());
     return false;
   }
   if (written == message.size()) return true;
