@@ -63,7 +63,11 @@ keyed_by_the_tool() {  # check
 }
 radio_keyed() { [ "$(ask_ptt "$rigctld_port")" = "1" ]; }
 radio_unkeyed() { [ "$(ask_ptt "$rigctld_port")" = "0" ]; }
-last_control_write() { control_writes | tail -n 1 | cut -d' ' -f2; }
+# The simulated port's trace, in a folder whose name the watchdog's command line must quote.
+trace="$work/a folder/ptt.trace"
+mkdir "$work/a folder"
+trace_writes() { awk '$2 == "W" && $3 == "0x037A" { print $1, $4 }' "$trace" 2>/dev/null; }
+last_control_write() { trace_writes | tail -n 1 | cut -d' ' -f2; }
 trace_keyed() { [ "$(last_control_write)" = "0xCF" ]; }
 trace_unkeyed() { [ "$(last_control_write)" = "0xCB" ]; }
 
@@ -95,8 +99,8 @@ passed=0
 for case in "rigctld host" "rigctld windows" "simulated host"; do
   read -r route how <<< "$case"
   if [ "$route" = simulated ]; then
-    rm -f "$work/ptt.trace" "$system32/portio.ini"
-    start_keying "$work/ptt.trace"
+    rm -f "$trace" "$system32/portio.ini"
+    start_keying "$trace"
     keyed=trace_keyed unkeyed=trace_unkeyed
   else
     printf '# the station\r\nLPT1=rigctld:127.0.0.1:%s\r\n' "$rigctld_port" > "$system32/portio.ini"
@@ -118,13 +122,13 @@ for case in "rigctld host" "rigctld windows" "simulated host"; do
 done
 
 # A normal end: the tool drops the line itself and the watchdog ends without a write.
-rm -f "$work/ptt.trace"
-seconds=0.3 start_keying "$work/ptt.trace"
+rm -f "$trace"
+seconds=0.3 start_keying "$trace"
 wait "$app_pid" || fail "talmona-ptt.exe key LPT1 0.3 exited $?"
 trace_unkeyed || fail "the tool's own end left the line keyed"
-ended=$(control_writes | wc -l)
+ended=$(trace_writes | wc -l)
 wait_for 300 no_watchdog_runs || fail "the watchdog did not end after a normal end"
-[ "$(control_writes | wc -l)" = "$ended" ] || fail "the watchdog wrote after a normal end"
+[ "$(trace_writes | wc -l)" = "$ended" ] || fail "the watchdog wrote after a normal end"
 echo "normal end: the watchdog ended and wrote nothing"
 passed=$((passed + 1))
 echo "$passed passed, 0 failed"
