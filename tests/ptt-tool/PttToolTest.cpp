@@ -421,6 +421,13 @@ class PttToolBesideItsLibrary : public PttToolTest {
   const std::string watchdog = folder.Path() + "talmona-ptt-watchdog";
 };
 
+// Under AddressSanitizer its own SIGSEGV handler, which ours hands on to, would end the
+// process with a report and a status of its own.
+void LeaveSegvToTheLibrary(std::map<std::string, std::string>& settings) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  settings["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":handle_segv=0";
+}
+
 struct DeathCase {
   const char* name;
   bool rigctld;  // else the simulated port
@@ -448,10 +455,7 @@ TEST_P(PttToolDeath, LeavesTheLineDropped) {
   } else {
     settings = Simulated();
   }
-  // Under AddressSanitizer its own SIGSEGV handler, which ours hands on to, would end the tool
-  // with a report and a status of its own.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  settings["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":handle_segv=0";
+  LeaveSegvToTheLibrary(settings);
   ToolProcess tool(folder, {"key", "LPT1", "60"}, settings, program);
   ASSERT_TRUE(Keyed(death.rigctld ? &daemon : nullptr)) << tool.Err();
   tool.Signal(death.signal);
@@ -483,9 +487,7 @@ class StackOverflowWhileKeyed : public PttToolBesideItsLibrary,
 TEST_P(StackOverflowWhileKeyed, StillDropsTheLine) {
   Install(false);
   std::map<std::string, std::string> settings = Simulated();
-  // AddressSanitizer's own SIGSEGV handler would end the program with a report of its own.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  settings["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":handle_segv=0";
+  LeaveSegvToTheLibrary(settings);
   ToolProcess keyer(folder, {folder.Path() + "libportio.so", GetParam()}, settings,
                     STACK_OVERFLOW_KEYER_PATH);
   EXPECT_EQ(keyer.Wait(), -SIGSEGV) << keyer.Err();

@@ -10,8 +10,8 @@
 
 void WatchdogSystem::Prepare() { ::signal(SIGPIPE, SIG_IGN); }
 
-// The channel is a socket of the program's alone (no other process holds its end), so its
-// end is the program's, however it died.
+// The program's end of the socket is close-on-exec and the watchdog keeps no copy of it, so
+// the channel ends with the program, however it died.
 WatchdogOrders WatchdogSystem::OrdersUntilTheProgramEnds(const std::string&) {
   WatchdogOrders orders;
   char buffer[256];

@@ -21,7 +21,6 @@ end_wine() {
 trap end_wine EXIT
 make_wine_prefix
 
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 system32="$WINEPREFIX/drive_c/windows/system32"
 cp "$dll" "$system32/PortIO.dll"
 cp "$watchdog" "$system32/talmona-ptt-watchdog.exe"
