@@ -32,6 +32,7 @@ extern char** environ;
 using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using namespace std::chrono_literals;
 
@@ -496,10 +497,10 @@ TEST_F(PttToolBesideItsLibrary, WatchdogDoesNothingAfterANormalEnd) {
   EXPECT_EQ(LastControlWrite(), "W 0x037A 0xCB");
 }
 
-// A daemon that answers the key-up with data that never ends in a line end: the tool is not
+// A daemon that answers the key-up's "T 1" with data that never ends in a line end: the tool is not
 // held by it, and a request to end is obeyed.
 TEST_F(PttToolBesideItsLibrary, EndsOnSigtermAgainstADaemonWhoseAnswerNeverEnds) {
-  EndlessLineListener endless(1);
+  EndlessLineListener endless(2);
   ASSERT_NE(endless.Port(), 0);
   Install(true);
   folder.WriteFile("portio.ini", "LPT1=rigctld:127.0.0.1:" + std::to_string(endless.Port()) + "\n");
@@ -513,6 +514,34 @@ TEST_F(PttToolBesideItsLibrary, EndsOnSigtermAgainstADaemonWhoseAnswerNeverEnds)
   EXPECT_NE(tool.Wait(), -1) << "talmona-ptt still ran " << kHangGuard.count()
                              << " s after SIGTERM; " << tool.Err();
   EXPECT_THAT(tool.Err(), HasSubstr("did not complete \"T 1\" (the answer ran past 512 bytes"));
+}
+
+// Ports routed to a daemon that never answers each take their command time to list: a request
+// to end is obeyed before the next port rather than after the last.
+TEST_F(PttToolBesideItsLibrary, ListingEndsOnSigtermBeforeTheNextPort) {
+  SilentListener silent;
+  ASSERT_NE(silent.Port(), 0);
+  Install(false);
+  const std::vector<std::string> ports = {"LPT1",  "LPT2",  "LPT3",  "0x2F8",
+                                          "0x3E8", "0x2E8", "0x300", "0x310"};
+  std::string ini;
+  for (const std::string& port : ports) {
+    ini += port + "=rigctld:127.0.0.1:" + std::to_string(silent.Port()) + "\n";
+  }
+  folder.WriteFile("portio.ini", ini);
+  ToolProcess tool(folder, {}, {}, program);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  const auto listed = [&] {
+    return folder.Exists("out") && tool.Out().find("LPT1 (0x378)") != std::string::npos;
+  };
+  while (!listed() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_THAT(tool.Out(), HasSubstr("LPT1 (0x378): absent")) << tool.Err();
+  tool.Signal(SIGTERM);
+  EXPECT_EQ(tool.Wait(), 143) << tool.Err();
+  EXPECT_THAT(tool.Out(), Not(HasSubstr("port (0x310)")));
+  EXPECT_THAT(tool.Err(), HasSubstr("talmona-ptt: the listing was ended by a request to end"));
 }
 
 }  // namespace
