@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/forms/qt/FontSetup.h"
 #include "platform/forms/qt/QtDialogService.h"
 
 namespace {
@@ -24,6 +26,21 @@ TEST(QtDialogServiceTest, InputBoxKeepsTheFirstLineOfPastedText) {
     QTest::keyClick(edit, Qt::Key_Return);
   });
   EXPECT_EQ(QtDialogService().InputBox("Button description", "Description:", "CQ"), "TU 73");
+}
+
+// The set-up's thread ends with it whether or not the application was ever made (one whose
+// platform fails to load never is), and a text waiting for the configuration goes on once read.
+TEST(FontSetupTest, EndsWithOrWithoutTheApplicationAndReleasesTheWaitingText) {
+  for (const bool applicationMade : {false, true}) {
+    SCOPED_TRACE(applicationMade ? "application made" : "no application");
+    FontSetup setup;
+    if (applicationMade) setup.ApplicationMade();
+    FontSetup::AwaitConfiguration();
+    setup.Finish();
+    EXPECT_FALSE(QFontDatabase::families().isEmpty());
+  }
+  // With no set-up under way a text does not wait.
+  FontSetup::AwaitConfiguration();
 }
 
 }  // namespace
