@@ -23,9 +23,10 @@ class FontSetup {
   // Waits for the thread, which may be in Qt's font database: before the GUI application goes.
   void Finish();
 
-  // Returns once the configuration is read, at once when no set-up is under way. Called before
-  // a text is first measured or shown: fontconfig, asked by Qt meanwhile, would read the whole
-  // configuration a second time beside the thread rather than wait for it.
+  // Returns once the thread has read the configuration, at once when no set-up is under way or
+  // its thread has not yet begun. Called before a text is first measured or shown: fontconfig,
+  // asked by Qt meanwhile, would read the whole configuration a second time beside the thread
+  // rather than wait for it.
   static void AwaitConfiguration();
 
  private:
