@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QImage>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/forms/qt/DeferredIconStyle.h"
 #include "platform/forms/qt/FontSetup.h"
 #include "platform/forms/qt/QtDialogService.h"
 
@@ -41,6 +44,20 @@ TEST(FontSetupTest, EndsWithOrWithoutTheApplicationAndReleasesTheWaitingText) {
   }
   // With no set-up under way a text does not wait.
   FontSetup::AwaitConfiguration();
+}
+
+// A menu bar whose items do not fit shows the base style's arrow, loaded when it is first drawn.
+TEST(DeferredIconStyleTest, ExtensionArrowIsTheBaseStylesOnceDrawn) {
+  DeferredIconStyle style;
+  const QStyle::StandardPixmap arrow = QStyle::SP_ToolBarHorizontalExtensionButton;
+  const QIcon deferred = style.standardIcon(arrow);
+  const QIcon base = style.baseStyle()->standardIcon(arrow);
+  ASSERT_FALSE(base.isNull());
+  EXPECT_FALSE(deferred.isNull());
+  EXPECT_EQ(deferred.availableSizes(), base.availableSizes());
+  EXPECT_EQ(deferred.pixmap(16).toImage(), base.pixmap(16).toImage());
+  EXPECT_EQ(QIcon(deferred).pixmap(16, QIcon::Disabled).toImage(),
+            base.pixmap(16, QIcon::Disabled).toImage());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/forms/NativeApplication.h"
 #include "platform/forms/TApplication.h"
+#include "platform/forms/qt/DeferredIconStyle.h"
 #include "platform/forms/qt/FontSetup.h"
 #include "platform/forms/qt/HeldInputFilter.h"
 #include "platform/forms/qt/KeyRouter.h"
@@ -29,6 +30,8 @@ class QtApplication : public NativeApplication {
     app_.installEventFilter(&keys_);
     app_.installEventFilter(&held_);
     fonts_.ApplicationMade();
+    // Before any window, which would take the style Qt chose by itself.
+    QApplication::setStyle(new DeferredIconStyle);
   }
 
   ~QtApplication() override { fonts_.Finish(); }
