@@ -5,7 +5,8 @@
 // of the write is that time. The rigctld and hamlib routes key Debian's rigctld and hamlib's
 // dummy radio for real; the serial and CM108 routes, which need hardware this machine lacks, are
 // timed at their device seam (the library's own part; the kernel's call and the USB adapter
-// come on top). Prints figures; fails on nothing.
+// come on top). A rigctld key-up asks the daemon's PTT state before its "T 1", and the time of a
+// rigctld read-back is printed beside it. Prints figures; fails on nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "portlib/Cm108PttLine.h"
 #include "portlib/PortLibrary.h"
+#include "portlib/RigctldPttLine.h"
 #include "portlib/SerialPttLine.h"
 #include "tests/portlib/FakeLineDevices.h"
 #include "tests/portlib/LineRouter.h"
@@ -90,6 +92,33 @@ ControlWrite RouterWrite(LineRouter& router) {
   return [&router](uint8_t value) { router->WriteByte(kControl, value); };
 }
 
+// The line's read-back while this benchmark keeps the radio keyed: one "t" round trip each.
+void TimeRigctldReadBack(uint16_t port) {
+  RouteSpec route;
+  route.device = "127.0.0.1";
+  route.tcpPort = port;
+  RigctldPttLine line(route);
+  std::string why;
+  if (!line.Open(why) || !line.Set(true, why)) {
+    std::printf("rigctld read-back: not measured (%s)\n", why.c_str());
+    return;
+  }
+  std::vector<double> times;
+  int notKeyed = 0;
+  for (int i = 0; i < kKeyings; ++i) {
+    const auto start = Clock::now();
+    if (line.ReadBack(why) != PttLine::Reading::kKeyed) ++notKeyed;
+    times.push_back(Microseconds(Clock::now() - start));
+  }
+  line.Set(false, why);
+  std::sort(times.begin(), times.end());
+  std::printf(
+      "%-44s median %8.1f us, 99th percentile %8.1f us, slowest %8.1f us; %d of %d not "
+      "read as keyed\n",
+      "rigctld read-back of the keyed line", times[times.size() / 2],
+      times[times.size() * 99 / 100], times.back(), notKeyed, kKeyings);
+}
+
 void TimeRigctldRoutes() {
   RigctldDaemon daemon;
   std::string why;
@@ -107,6 +136,7 @@ void TimeRigctldRoutes() {
     ConfiguredLibrary library("LPT1=hamlib:2:" + address);
     Report("hamlib network model 2 to that rigctld", library.Write(), daemonKeyed);
   }
+  TimeRigctldReadBack(daemon.Port());
 }
 
 void TimeSeamRoutes() {

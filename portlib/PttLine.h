@@ -24,6 +24,10 @@ class PttLine {
     (void)why;
     return Reading::kCannotAsk;
   }
+  // Whatever keying the device carries becomes this line's to drop: the line is taken over
+  // from a process that died with it keyed. Only a device that other programs share keeps
+  // track of whose keying it carries.
+  virtual void TakeOver() {}
   // Lets the device go; no call follows.
   virtual void Close() = 0;
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -42,21 +43,83 @@ std::string RigctldPttLine::Address() const {
 }
 
 bool RigctldPttLine::Open(std::string& why) {
-  std::string answer;
-  if (!Command("t\n", answer, why)) return false;
-  if (answer == "0" || answer == "1") return true;
-  why = "rigctld at " + Address() + " answered \"" + answer + "\" when asked for the PTT state";
-  Close();
-  return false;
+  bool keyed = false;
+  return AskKeyed(keyed, why);
 }
 
 bool RigctldPttLine::Set(bool keyed, std::string& why) {
+  wanted_ = keyed;
+  lostBecause_.clear();
+  return keyed ? Key(why) : Unkey(why);
+}
+
+bool RigctldPttLine::Key(std::string& why) {
+  if (!mayHoldRadio_) {
+    bool keyed = false;
+    if (!AskKeyed(keyed, why)) return false;
+    if (keyed) {
+      why = "the radio is already keyed by another program through rigctld at " + Address() +
+            ", whose transmission is left alone";
+      lostBecause_ = why;
+      return false;
+    }
+  }
+  // From here on the radio may carry this line's keying, even when the answer fails.
+  mayHoldRadio_ = true;
+  const bool keyed = Acknowledged("T 1\n", why);
+  reconnected_ = false;
+  return keyed;
+}
+
+bool RigctldPttLine::Unkey(std::string& why) {
+  if (!mayHoldRadio_) return true;
+  if (!Acknowledged("T 0\n", why)) return false;
+  mayHoldRadio_ = false;
+  return true;
+}
+
+PttLine::Reading RigctldPttLine::ReadBack(std::string& why) {
+  bool keyed = false;
+  if (!AskKeyed(keyed, why)) return Reading::kFailed;
+  if (mayHoldRadio_ && keyed) return Reading::kKeyed;
+  if (mayHoldRadio_) {
+    mayHoldRadio_ = false;
+    if (wanted_) {
+      lostBecause_ = reconnected_
+                         ? "dropped while the connection to rigctld at " + Address() + " was lost"
+                         : "dropped by another program through rigctld at " + Address();
+    }
+  }
+  if (keyed) {
+    why = "the radio is keyed by another program through rigctld at " + Address();
+  } else if (wanted_) {
+    why = lostBecause_;
+  }
+  return Reading::kDown;
+}
+
+bool RigctldPttLine::AskKeyed(bool& keyed, std::string& why) {
   std::string answer;
-  if (!Command(keyed ? "T 1\n" : "T 0\n", answer, why)) return false;
+  if (!Command("t\n", answer, why)) return false;
+  if (answer == "0" || answer == "1") {
+    keyed = answer == "1";
+    return true;
+  }
+  if (answer.rfind(kReportPrefix, 0) == 0) {
+    why = "rigctld at " + Address() + " could not say the PTT state: " + Refusal(answer);
+  } else {
+    why = "rigctld at " + Address() + " answered \"" + answer + "\" when asked for the PTT state";
+    Close();
+  }
+  return false;
+}
+
+bool RigctldPttLine::Acknowledged(const std::string& command, std::string& why) {
+  std::string answer;
+  if (!Command(command, answer, why)) return false;
   if (answer == "RPRT 0") return true;
   if (answer.rfind(kReportPrefix, 0) == 0) {
-    why = "rigctld at " + Address() +
-          " refused: " + ErrorText(std::abs(std::atoi(answer.c_str() + 5))) + " (" + answer + ")";
+    why = "rigctld at " + Address() + " refused: " + Refusal(answer);
   } else {
     why = "rigctld at " + Address() + " answered \"" + answer + "\"";
     Close();
@@ -80,9 +143,12 @@ bool RigctldPttLine::Command(const std::string& command, std::string& answer, st
 bool RigctldPttLine::Exchange(const std::string& command, std::string& answer,
                               std::chrono::steady_clock::time_point deadline, std::string& why) {
   std::string failure;
-  if (!connection_.IsOpen() && !connection_.Connect(host_, port_, deadline, failure)) {
-    why = "cannot reach rigctld at " + Address() + " (" + failure + ")";
-    return false;
+  if (!connection_.IsOpen()) {
+    if (!connection_.Connect(host_, port_, deadline, failure)) {
+      why = "cannot reach rigctld at " + Address() + " (" + failure + ")";
+      return false;
+    }
+    reconnected_ = true;
   }
   if (connection_.Send(command, deadline, failure) &&
       connection_.ReceiveLine(answer, deadline, failure)) {
@@ -93,6 +159,11 @@ bool RigctldPttLine::Exchange(const std::string& command, std::string& answer,
         "; a command has " + std::to_string(kCommandTime.count()) + " ms)";
   Close();
   return false;
+}
+
+std::string RigctldPttLine::Refusal(const std::string& report) {
+  return ErrorText(std::abs(std::atoi(report.c_str() + std::strlen(kReportPrefix)))) + " (" +
+         report + ")";
 }
 
 std::string RigctldPttLine::ErrorText(int code) {

@@ -2,20 +2,11 @@
 
 #include <windows.h>
 
+#include "portlib/win32/SystemErrorText.h"
+
 namespace {
 
-std::string LastErrorText() {
-  const DWORD code = ::GetLastError();
-  char text[256] = {};
-  const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, text, sizeof text, nullptr);
-  std::string message(text, length);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message.empty() ? "error " + std::to_string(code) : message;
-}
+std::string LastErrorText() { return SystemErrorText(::GetLastError()); }
 
 // COM10 and above exist only under the device namespace; COM1 to COM9 are found there too.
 std::string DeviceName(const std::string& path) {

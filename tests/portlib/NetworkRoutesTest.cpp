@@ -140,8 +140,9 @@ TEST(EndlessRigctld, IsAbsentAndSaysTheAnswerHadNoLineEnd) {
       HasSubstr("did not complete \"t\" (the answer ran past 512 bytes without a line end"));
 }
 
+// The key-up's question for the PTT state answered, its "T 1" not.
 TEST(EndlessRigctld, KeyUpIntoAnEndlessAnswerFailsAndSaysWhy) {
-  EndlessLineListener endless(1);
+  EndlessLineListener endless(2);
   ASSERT_NE(endless.Port(), 0);
   LineRouter router("LPT1=rigctld:127.0.0.1:" + std::to_string(endless.Port()));
   ASSERT_EQ(router->ReadByte(kControl), kIdle);

@@ -32,6 +32,7 @@ extern char** environ;
 using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using namespace std::chrono_literals;
 
@@ -421,6 +422,13 @@ class PttToolBesideItsLibrary : public PttToolTest {
   const std::string watchdog = folder.Path() + "talmona-ptt-watchdog";
 };
 
+// Under AddressSanitizer its own SIGSEGV handler, which ours hands on to, would end the
+// process with a report and a status of its own.
+void LeaveSegvToTheLibrary(std::map<std::string, std::string>& settings) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  settings["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":handle_segv=0";
+}
+
 struct DeathCase {
   const char* name;
   bool rigctld;  // else the simulated port
@@ -448,10 +456,7 @@ TEST_P(PttToolDeath, LeavesTheLineDropped) {
   } else {
     settings = Simulated();
   }
-  // Under AddressSanitizer its own SIGSEGV handler, which ours hands on to, would end the tool
-  // with a report and a status of its own.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  settings["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":handle_segv=0";
+  LeaveSegvToTheLibrary(settings);
   ToolProcess tool(folder, {"key", "LPT1", "60"}, settings, program);
   ASSERT_TRUE(Keyed(death.rigctld ? &daemon : nullptr)) << tool.Err();
   tool.Signal(death.signal);
@@ -473,6 +478,27 @@ INSTANTIATE_TEST_SUITE_P(
                       DeathCase{"RigctldSegvWithoutWatchdog", true, SIGSEGV, false},
                       DeathCase{"RigctldAbort", true, SIGABRT, true}),
     [](const auto& info) { return info.param.name; });
+
+// A program that keyed through the library overflows its stack, on the thread that keyed:
+// the fatal-signal handler, on the stack the library gave that thread, drops the line before
+// the SIGSEGV ends it. No watchdog beside the library, which would drop it too.
+class StackOverflowWhileKeyed : public PttToolBesideItsLibrary,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StackOverflowWhileKeyed, StillDropsTheLine) {
+  Install(false);
+  std::map<std::string, std::string> settings = Simulated();
+  LeaveSegvToTheLibrary(settings);
+  ToolProcess keyer(folder, {folder.Path() + "libportio.so", GetParam()}, settings,
+                    STACK_OVERFLOW_KEYER_PATH);
+  EXPECT_EQ(keyer.Wait(), -SIGSEGV) << keyer.Err();
+  const std::vector<std::string> accesses = TracedAccesses();
+  EXPECT_THAT(accesses, ::testing::Contains("W 0x037A 0xCF")) << keyer.Err();
+  EXPECT_EQ(LastControlWrite(), "W 0x037A 0xCB") << keyer.Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, StackOverflowWhileKeyed, ::testing::Values("main", "thread"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // After an end of the tool's own (its time up, a request to end) the watchdog touches nothing:
 // the trace is as the tool left it.
@@ -496,10 +522,10 @@ TEST_F(PttToolBesideItsLibrary, WatchdogDoesNothingAfterANormalEnd) {
   EXPECT_EQ(LastControlWrite(), "W 0x037A 0xCB");
 }
 
-// A daemon that answers the key-up with data that never ends in a line end: the tool is not
+// A daemon that answers the key-up's "T 1" with data that never ends in a line end: the tool is not
 // held by it, and a request to end is obeyed.
 TEST_F(PttToolBesideItsLibrary, EndsOnSigtermAgainstADaemonWhoseAnswerNeverEnds) {
-  EndlessLineListener endless(1);
+  EndlessLineListener endless(2);
   ASSERT_NE(endless.Port(), 0);
   Install(true);
   folder.WriteFile("portio.ini", "LPT1=rigctld:127.0.0.1:" + std::to_string(endless.Port()) + "\n");
@@ -513,6 +539,34 @@ TEST_F(PttToolBesideItsLibrary, EndsOnSigtermAgainstADaemonWhoseAnswerNeverEnds)
   EXPECT_NE(tool.Wait(), -1) << "talmona-ptt still ran " << kHangGuard.count()
                              << " s after SIGTERM; " << tool.Err();
   EXPECT_THAT(tool.Err(), HasSubstr("did not complete \"T 1\" (the answer ran past 512 bytes"));
+}
+
+// Ports routed to a daemon that never answers each take their command time to list: a request
+// to end is obeyed before the next port rather than after the last.
+TEST_F(PttToolBesideItsLibrary, ListingEndsOnSigtermBeforeTheNextPort) {
+  SilentListener silent;
+  ASSERT_NE(silent.Port(), 0);
+  Install(false);
+  const std::vector<std::string> ports = {"LPT1",  "LPT2",  "LPT3",  "0x2F8",
+                                          "0x3E8", "0x2E8", "0x300", "0x310"};
+  std::string ini;
+  for (const std::string& port : ports) {
+    ini += port + "=rigctld:127.0.0.1:" + std::to_string(silent.Port()) + "\n";
+  }
+  folder.WriteFile("portio.ini", ini);
+  ToolProcess tool(folder, {}, {}, program);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  const auto listed = [&] {
+    return folder.Exists("out") && tool.Out().find("LPT1 (0x378)") != std::string::npos;
+  };
+  while (!listed() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_THAT(tool.Out(), HasSubstr("LPT1 (0x378): absent")) << tool.Err();
+  tool.Signal(SIGTERM);
+  EXPECT_EQ(tool.Wait(), 143) << tool.Err();
+  EXPECT_THAT(tool.Out(), Not(HasSubstr("port (0x310)")));
+  EXPECT_THAT(tool.Err(), HasSubstr("talmona-ptt: the listing was ended by a request to end"));
 }
 
 }  // namespace

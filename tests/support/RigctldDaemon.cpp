@@ -121,11 +121,11 @@ void RigctldDaemon::Stop() {
 }
 
 // rigctld now and then drops a connection it has just taken while it serves many in a row:
-// asked again, it answers.
-std::string RigctldDaemon::Ptt() const {
+// asked again, it answers (each of its commands sets or asks a state: sending one twice is safe).
+std::string RigctldDaemon::FromAnotherClient(const std::string& command) const {
   std::string answer;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    answer = Ask(port_, "t\n");
+    answer = Ask(port_, command + "\n");
     if (answer.rfind("no answer", 0) != 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -25,7 +25,9 @@ class RigctldDaemon {
 
   uint16_t Port() const { return port_; }
   // "0" or "1" as the daemon answers "t"; the failure's words when it does not.
-  std::string Ptt() const;
+  std::string Ptt() const { return FromAnotherClient("t"); }
+  // What the daemon answers a command ("T 1") of another client, on a connection of its own.
+  std::string FromAnotherClient(const std::string& command) const;
 
   // A free TCP port on 127.0.0.1, as the kernel hands them out.
   static uint16_t FreePort();

@@ -18,7 +18,21 @@ bool Readable(int fd, int stop) {
 
 }  // namespace
 
+namespace {
+
+std::map<std::string, ScriptedRigctld::Turns> Always(
+    const std::map<std::string, std::string>& answers) {
+  std::map<std::string, ScriptedRigctld::Turns> turns;
+  for (const auto& [command, answer] : answers) turns[command] = {answer};
+  return turns;
+}
+
+}  // namespace
+
 ScriptedRigctld::ScriptedRigctld(std::map<std::string, std::string> answers)
+    : ScriptedRigctld(Always(answers)) {}
+
+ScriptedRigctld::ScriptedRigctld(std::map<std::string, Turns> answers)
     : answers_(std::move(answers)) {
   if (::pipe(stopPipe_) != 0) return;
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -65,14 +79,21 @@ void ScriptedRigctld::Converse(int connection) {
     if (got <= 0) return;
     pending.append(buffer, static_cast<size_t>(got));
     for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-      const std::string command = pending.substr(0, end);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        commands_.push_back(command);
-      }
-      const auto found = answers_.find(command);
-      const std::string answer = (found != answers_.end() ? found->second : "RPRT -8") + "\n";
-      if (::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL) < 0) return;
+      const std::string answer = Answer(pending.substr(0, end));
+      if (answer == kSilence) continue;
+      const std::string line = answer + "\n";
+      if (::send(connection, line.data(), line.size(), MSG_NOSIGNAL) < 0) return;
     }
   }
+}
+
+std::string ScriptedRigctld::Answer(const std::string& command) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  commands_.push_back(command);
+  const auto found = answers_.find(command);
+  if (found == answers_.end() || found->second.empty()) return "RPRT -8";
+  Turns& turns = found->second;
+  const std::string answer = turns.front();
+  if (turns.size() > 1) turns.erase(turns.begin());
+  return answer;
 }
