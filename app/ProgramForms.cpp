@@ -22,8 +22,7 @@ struct ProgramForms::MenuForms {
 };
 
 ProgramForms::ProgramForms(TfrmMain& main, TComponent& owner, FormStart start)
-    : main(main),
-      menuForms_(std::make_shared<MenuForms>(MenuForms{main, owner, std::move(start)})) {
+    : main(main), menuForms_(std::make_shared<MenuForms>(main, owner, std::move(start))) {
   main.SetMenuWindows([forms = menuForms_] {
     forms->Make();
     return TfrmMain::MenuWindows{*forms->config, *forms->about};
