@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "about/TfrmAbout.h"
 #include "app/MainWindowServices.h"
@@ -9,31 +8,21 @@
 #include "config/TfrmConfig.h"
 #include "platform/forms/TApplication.h"
 
+// The program's three windows: the main window, and the About box and configuration dialog
+// that its menu opens.
+struct ProgramForms {
+  TfrmMain& main;
+  TfrmAbout& about;
+  TfrmConfig& config;
+};
+
 // Runs a form's start once it is made: the application adopts it (its OnCreate guarded), tests
 // run its OnCreate as it is.
 using FormStart = std::function<void(TForm&)>;
 
-// The program's three windows: the main window, and the About box and configuration dialog
-// that its menu opens. The two are made together at the first open of either: neither is on the
-// screen before, and making them (the box's picture and the fitting of its texts, the dialog's
-// rows) would hold the main window's first showing back by as long.
-class ProgramForms {
- public:
-  ProgramForms(TfrmMain& main, TComponent& owner, FormStart start);
-
-  TfrmMain& main;
-  // Made now if the menu has not made them yet.
-  TfrmAbout& About() const;
-  TfrmConfig& Config() const;
-
- private:
-  struct MenuForms;
-  std::shared_ptr<MenuForms> menuForms_;
-};
-
-// Makes the main window as start-up makes it, owned by owner, which reads the settings and opens
-// the port driver; the About box and the dialog follow when the menu or About and Config ask,
-// the main window given to the dialog as its host.
+// Makes the windows as start-up makes them, owned by owner: the main window first, which reads
+// the settings and opens the port driver, then the About box and the dialog, which are given to
+// the main window's menu, and the main window given to the dialog as its host.
 ProgramForms CreateProgramForms(TComponent& owner, MainWindowServices services,
                                 const FormStart& start);
 

@@ -210,27 +210,19 @@ std::string TfrmMain::RouteText() const {
   return routeText_;
 }
 
-void TfrmMain::SetMenuWindows(std::function<MenuWindows()> make) {
-  makeMenuWindows_ = std::move(make);
-}
-
-bool TfrmMain::MenuWindowsMade() {
-  if (configureWindow_ == nullptr && makeMenuWindows_) {
-    const MenuWindows made = makeMenuWindows_();
-    configureWindow_ = &made.configure;
-    aboutWindow_ = &made.about;
-  }
-  return configureWindow_ != nullptr;
+void TfrmMain::SetMenuWindows(TForm& configure, TForm& about) {
+  configureWindow_ = &configure;
+  aboutWindow_ = &about;
 }
 
 void TfrmMain::ConfigureClick(TObject*) {
   OperatorActed();
-  if (MenuWindowsMade()) configureWindow_->Show();
+  if (configureWindow_ != nullptr) configureWindow_->Show();
 }
 
 void TfrmMain::About1Click(TObject*) {
   OperatorActed();
-  if (MenuWindowsMade()) aboutWindow_->Show();
+  if (aboutWindow_ != nullptr) aboutWindow_->Show();
 }
 
 void TfrmMain::LoadSettings() {

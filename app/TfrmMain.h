@@ -92,20 +92,15 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess, privat
   // a process that was keying ends at once.
   void EndOnRequest(int signal, const std::function<void()>& beforeExit = {});
 
-  // The windows that the menu's Configure and About open, which make makes at the first open of
-  // either; until it is given the two items open nothing.
-  struct MenuWindows {
-    TForm& configure;
-    TForm& about;
-  };
-  void SetMenuWindows(std::function<MenuWindows()> make);
+  // The windows that the menu's Configure and About open; until they are given the two items
+  // open nothing.
+  void SetMenuWindows(TForm& configure, TForm& about);
   // What the configuration dialog reads of this window and has it do.
   ConfigHost& AsConfigHost() { return *this; }
 
  private:
   void CreateMessageButtons();
   void OperatorActed();
-  bool MenuWindowsMade();
   void RunKeying(const std::string& path, int slot, const KeyingOutcomeHandler& told);
   void LoadKeyerSettings();
   bool RadioOutputThere(StoppableWait& waits, const KeyingOutcomeHandler& told);
@@ -128,7 +123,6 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess, privat
   MainWindowServices services_;
   // The keying's and the playback's reasons, said once per cause over the window's life.
   OncePerCause reasons_{services_.log};
-  std::function<MenuWindows()> makeMenuWindows_;
   TForm* configureWindow_ = nullptr;
   TForm* aboutWindow_ = nullptr;
   KeyedLineGuard line_{static_cast<PortAccess&>(*this)};

@@ -245,7 +245,7 @@ TEST_F(AboutDialogTest, MainWindowPlaysItsMessagesWhileTheBoxIsShown) {
       owner, MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path()},
       RunOnCreate);
   TfrmMain& main = forms.main;
-  TfrmAbout& box = forms.About();
+  TfrmAbout& box = forms.about;
 
   main.Show();
   main.About1->Click();

@@ -37,19 +37,13 @@ class MainWindowTest : public testing::Test {
 
   // Start-up as the program body does it, with the given settings file (none when null).
   void Start(const char* settings = kDistinctPaths) {
-    const ProgramForms forms = StartMainWindow(settings);
-    about = &forms.About();
-    config = &forms.Config();
-  }
-
-  // Start-up up to the main window, as the program body does it: the other two are not made.
-  ProgramForms StartMainWindow(const char* settings = kDistinctPaths) {
     if (settings != nullptr) folder.WriteFile("settings.ini", settings);
-    ProgramForms forms = CreateProgramForms(
+    const ProgramForms forms = CreateProgramForms(
         *owner, MainWindowServices{system, player, clock, SystemFileSystem(), folder.Path(), log},
         RunOnCreate);
     main = &forms.main;
-    return forms;
+    about = &forms.about;
+    config = &forms.config;
   }
 
   void ShowAndFocus(TControl* control) {
@@ -393,27 +387,6 @@ TEST_F(MainWindowTest, AboutShowsItsWindowNonModally) {
   EXPECT_FALSE(about->Showing());
   main->About1->Click();
   EXPECT_TRUE(about->Showing());
-}
-
-// The menu makes the box and the dialog at its first open of either, once: the window asked for
-// shows, the other is the one made with it.
-TEST_F(MainWindowTest, TheMenuMakesItsTwoWindowsAtTheFirstOpenOfEither) {
-  for (const bool configureFirst : {true, false}) {
-    SCOPED_TRACE(configureFirst ? "Configure first" : "About first");
-    owner = std::make_unique<TComponent>(nullptr);
-    const ProgramForms forms = StartMainWindow();
-    (configureFirst ? main->Configure : main->About1)->Click();
-    TForm& asked = configureFirst ? static_cast<TForm&>(forms.Config()) : forms.About();
-    TForm& other = configureFirst ? static_cast<TForm&>(forms.About()) : forms.Config();
-    EXPECT_TRUE(asked.Showing());
-    EXPECT_FALSE(other.Showing());
-    EXPECT_EQ(forms.Config().Caption(), "Configure Talmona 1.1b");
-    EXPECT_EQ(forms.About().Caption(), "About Talmona 1.1b");
-    (configureFirst ? main->About1 : main->Configure)->Click();
-    EXPECT_TRUE(other.Showing());
-    asked.Close();
-    other.Close();
-  }
 }
 
 TEST_F(MainWindowTest, ShutDownDropsALineLeftKeyedAndFreesTheLibrary) {

@@ -65,7 +65,7 @@ class ConfigDialogTest : public testing::Test {
     const ProgramForms forms = CreateProgramForms(
         owner, MainWindowServices{system, player, clock, files, settingsFolder}, RunOnCreate);
     main = &forms.main;
-    config = &forms.Config();
+    config = &forms.config;
   }
 
   void Configure() { main->Configure->Click(); }
