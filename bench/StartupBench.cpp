@@ -1,10 +1,13 @@
-// Start-up to the main window shown, for Talmona's main window and for a minimal Qt window, each
+// Start-up to the main window shown, for Talmona's main window and for two bare Qt windows, each
 // in a fresh process on Qt's offscreen platform (or the X server in DISPLAY when
-// TALMONA_BENCH_PLATFORM=xcb). The child reports when its window is exposed.
+// TALMONA_BENCH_PLATFORM=xcb). The child reports when its window is exposed. The minimal window
+// shows no text, so it never sets up the fonts, which any window with a caption must; the
+// labelled window is the same with one label, the least a window with text costs.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -32,6 +35,17 @@ int MinimalWindow(int argc, char** argv, int fd) {
   QApplication app(argc, argv);
   QWidget window;
   window.resize(352, 49);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  ReportShown(fd);
+  return 0;
+}
+
+int LabelledWindow(int argc, char** argv, int fd) {
+  QApplication app(argc, argv);
+  QWidget window;
+  window.resize(352, 49);
+  QLabel label("Talmona", &window);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   ReportShown(fd);
@@ -76,22 +90,25 @@ double RunChild(const char* self, const char* mode) {
   return shown ? std::chrono::duration<double, std::milli>(elapsed).count() : -1;
 }
 
-// The two windows' runs alternate, so that a machine busy with other work slows both alike.
+// The windows' runs alternate, so that a machine busy with other work slows all alike.
 void Compare(const char* self, int runs) {
-  const char* modes[] = {"--minimal-window", "--talmona-window"};
-  std::vector<double> times[2];
+  constexpr int kModes = 3;
+  const char* modes[kModes] = {"--minimal-window", "--labelled-window", "--talmona-window"};
+  std::vector<double> times[kModes];
   for (int run = 0; run < runs; ++run) {
-    for (int mode = 0; mode < 2; ++mode) times[mode].push_back(RunChild(self, modes[mode]));
+    for (int mode = 0; mode < kModes; ++mode) times[mode].push_back(RunChild(self, modes[mode]));
   }
-  double medians[2];
-  for (int mode = 0; mode < 2; ++mode) {
+  double medians[kModes];
+  for (int mode = 0; mode < kModes; ++mode) {
     std::sort(times[mode].begin(), times[mode].end());
     medians[mode] = times[mode][times[mode].size() / 2];
     std::printf("%-18s median %7.1f ms   best %7.1f ms   (%d runs)\n", modes[mode] + 2,
                 medians[mode], times[mode].front(), runs);
   }
   std::printf("talmona-window / minimal-window: %.2fx the bare window's time (medians)\n",
-              medians[1] / medians[0]);
+              medians[2] / medians[0]);
+  std::printf("talmona-window / labelled-window: %.2fx the bare window with a label's (medians)\n",
+              medians[2] / medians[1]);
 }
 
 }  // namespace
@@ -105,9 +122,10 @@ int main(int argc, char** argv) {
     const int fd = std::atoi(argv[2]);
     int childArgc = 1;
     if (std::strcmp(argv[1], "--minimal-window") == 0) return MinimalWindow(childArgc, argv, fd);
+    if (std::strcmp(argv[1], "--labelled-window") == 0) return LabelledWindow(childArgc, argv, fd);
     if (std::strcmp(argv[1], "--talmona-window") == 0) return TalmonaWindow(childArgc, argv, fd);
     return 1;
   }
-  Compare("/proc/self/exe", 11);
+  Compare("/proc/self/exe", 21);
   return 0;
 }

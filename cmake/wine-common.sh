@@ -1,7 +1,7 @@
 # Sourced by every script that runs the Windows build under Wine (the tests' runner
 # cmake/wine64-run.sh, scripts/test-windows.sh, tests/windows/private_wine.sh): where Wine is,
-# how it runs for the tests, and how a prefix is made and stopped. One place, so that they all
-# run the programs the same way.
+# how it runs for the tests, how a prefix is made and stopped, and what a path of this machine
+# is called under Wine. One place, so that they all run the programs the same way.
 
 # The 64-bit loader, and its server (wineserver64 in Debian's wine64, wineserver elsewhere).
 wine64=${TALMONA_WINE64:-/usr/lib/wine/wine64}
@@ -10,6 +10,9 @@ wineserver=${wine64%/wine64}/wineserver64
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer prompts: the tests need neither .NET nor a browser engine.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+# The Windows name of a path of this machine: Wine's drive Z: is the root.
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 # Makes the prefix $WINEPREFIX and waits until Wine has written it. Without a window manager
 # Wine draws the frames itself, places windows where the program says, and does not wait for a

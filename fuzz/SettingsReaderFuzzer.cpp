@@ -2,9 +2,11 @@
 // within its ranges, and what a load fills must read back unchanged after a save: a value read
 // from a line holds no line break, and a save stores whatever else it holds (a lone CR too); a
 // tool's write-back of the file must key as the file did.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz/MemoryFileSystem.h"
 #include "settings/LoadedSettings.h"
@@ -29,6 +31,27 @@ void Require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
+// The load's reports, kept here rather than sent to stderr and the system log thousands of times
+// a second.
+struct RecordingLog : OperatorLog {
+  void Report(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+// A failed load is reported once, naming the file and a line of it.
+void RequireReportsNameALine(const RecordingLog& log, const CountingDialogs& dialogs,
+                             const std::string& bytes) {
+  Require(log.lines.size() == static_cast<size_t>(dialogs.messages));
+  const std::string prefix =
+      std::string("settings: ") + kFolder + SettingsStore::kFileName + " line ";
+  const auto lines = static_cast<unsigned long>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+  for (const std::string& line : log.lines) {
+    Require(line.starts_with(prefix));
+    const unsigned long number = std::stoul(line.substr(prefix.size()));
+    Require(number >= 1 && number <= lines);
+  }
+}
+
 SettingsRecord RecordOf(const LoadedSettings& state) {
   SettingsRecord record;
   record.paths = state.paths;
@@ -45,7 +68,8 @@ void CheckWriteBack(const std::string& bytes, const LoadedSettings& loaded) {
   MemoryFileSystem files;
   files.files[std::string(kFolder) + SettingsStore::kFileName] = bytes;
   CountingDialogs dialogs;
-  const SettingsStore store(files, dialogs, kFolder);
+  RecordingLog log;
+  const SettingsStore store(files, dialogs, kFolder, log);
   SettingsRecord record;
   try {
     record = store.ReadRecord();
@@ -67,19 +91,21 @@ void CheckWriteBack(const std::string& bytes, const LoadedSettings& loaded) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
   MemoryFileSystem files;
-  files.files[std::string(kFolder) + SettingsStore::kFileName].assign(
-      reinterpret_cast<const char*>(data), size);
+  files.files[std::string(kFolder) + SettingsStore::kFileName] = bytes;
   CountingDialogs dialogs;
-  const SettingsStore store(files, dialogs, kFolder);
+  RecordingLog log;
+  const SettingsStore store(files, dialogs, kFolder, log);
 
   LoadedSettings loaded;
   store.LoadSettings(loaded);
   Require(dialogs.messages <= 1);
+  RequireReportsNameALine(log, dialogs, bytes);
   Require(loaded.ptt.Delay >= 0);
   Require(loaded.portAddress == 0 || loaded.portAddress == 0x378 || loaded.portAddress == 0x278);
   if (dialogs.messages > 0) return 0;
-  CheckWriteBack(std::string(reinterpret_cast<const char*>(data), size), loaded);
+  CheckWriteBack(bytes, loaded);
 
   const SettingsRecord record = RecordOf(loaded);
   store.SaveSettings(record);

@@ -19,6 +19,7 @@ DeathWatch::~DeathWatch() {
 
 void DeathWatch::Keying(uint16_t base, const PortRoute& route) {
   if (!started_) StartWatching();
+  FatalSignalHandler::PrepareThisThread();
   keyed_.insert(base);
   // A route not yet open is told to the watchdog until it says it needs none.
   if (route.DropOnDeath().systemDropsAtExit || !watched_.insert(base).second) return;

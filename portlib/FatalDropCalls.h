@@ -13,6 +13,9 @@ namespace FatalDropCalls {
 bool Perform(const FatalDrop& drop);
 // Sends bytes on the channel to the watchdog, never waiting.
 void SendToWatchdog(intptr_t channel, const char* bytes, size_t count);
+// Readies the calling thread to take a fault once its own stack is spent, a stack overflow's:
+// on POSIX an alternate signal stack for it, unless it has one already.
+void PrepareThisThread();
 // Hooks the handler (FatalSignalHandler::DropArmedLines, then what was there before) into the
 // system's ways of dying by a fault.
 void HookFaults();

@@ -51,6 +51,8 @@ void FatalSignalHandler::Uninstall() {
   if (gInstalled.exchange(false)) FatalDropCalls::UnhookFaults();
 }
 
+void FatalSignalHandler::PrepareThisThread() { FatalDropCalls::PrepareThisThread(); }
+
 void FatalSignalHandler::Arm(uint16_t base, const FatalDrop& drop) {
   Line* line = Find(base);
   if (line == nullptr) {

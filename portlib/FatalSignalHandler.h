@@ -7,6 +7,9 @@
 // Drops every PTT line that may be keyed when the process dies of a fault: on POSIX a handler
 // of SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT, on Windows an unhandled-exception filter
 // (which reaches the serial and rigctld routes there), each in FatalDropCalls.
+// On POSIX the handler runs on an alternate signal stack in each thread that keyed a line, so
+// that a stack overflow there still drops it; a thread that never keyed has none, unless the
+// program gave it one, and its overflow is left to the watchdog.
 // It makes only the calls the lines' FatalDrops name, kept ready here while the process is
 // well, then hands over to whatever handled the signal before and lets the signal end the
 // process as it would have. A line it dropped for certain is said to the watchdog, which then
@@ -23,6 +26,9 @@ class FatalSignalHandler {
   static void Install();
   // Before the library is unloaded: the handler before it is put back.
   static void Uninstall();
+  // The calling thread keys a line: a fault on it reaches the handler even when it has run out
+  // of stack.
+  static void PrepareThisThread();
   // The line of the port at base may be keyed; drop is how to drop it now (none: the watchdog
   // alone can).
   static void Arm(uint16_t base, const FatalDrop& drop);

@@ -18,14 +18,9 @@ namespace {
 // Destroyed when the library is unloaded (or the process ends), which releases claimed ports
 // and closes files.
 PortLibrary gLibrary;
-#if defined(_WIN32)
-// No watchdog for Windows yet: the fault filter alone.
-[[maybe_unused]] const bool gWatched = (gLibrary.WatchAgainstDeath(""), true);
-#else
 // The watchdog lies beside the library, as talmona-ptt does beside the program.
 [[maybe_unused]] const bool gWatched =
     (gLibrary.WatchAgainstDeath(LibraryFolder() + WatchdogLink::kProgramFile), true);
-#endif
 
 // At most size bytes with the terminating zero, cut short when longer; nothing when text is
 // null or size 0.

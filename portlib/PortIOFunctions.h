@@ -67,8 +67,14 @@
  * ---------------------
  * From the first keying on, a handler of SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT (on
  * Windows an unhandled-exception filter) drops every line that may be keyed before the signal
- * ends the process, and a watchdog process (talmona-ptt-watchdog beside the library, POSIX
- * only) drops those still keyed once the process has gone by any cause, SIGKILL included.
+ * ends the process; on POSIX it runs on an alternate signal stack that the library gives each
+ * thread that keys, so that a stack overflow there reaches it too. A watchdog process
+ * (talmona-ptt-watchdog beside libportio.so, talmona-ptt-watchdog.exe beside PortIO.dll),
+ * started at the first keying, drops those still keyed once the process has gone by any
+ * cause: SIGKILL and the OOM killer, or on Windows TerminateProcess (Task Manager, taskkill
+ * /F, and a Wine process killed on its host). It is started with posix_spawn or CreateProcess,
+ * never by forking the program, and learns of the program's end from the channel the library
+ * tells it on (and on Windows from the program's process handle too).
  *
  * Pin 16 (PTT)
  * ------------

@@ -14,6 +14,13 @@
 //
 // When the channel ends without "done" (the process died, however: SIGKILL, the OOM killer,
 // a fault), the watchdog drops every line still keyed or unknown and ends. It never keys.
+//
+// On POSIX the channel is a socket pair and the watchdog is started with posix_spawn, in a
+// session of its own. On Windows it is an anonymous pipe and the watchdog is started with
+// CreateProcess; it also inherits a handle of the program's process and waits on it, so that
+// the program's end is seen (TerminateProcess included) even while another process holds a
+// copy of the pipe. On both it inherits nothing of the program's but these and its standard
+// error.
 class WatchdogLink {
  public:
 #if defined(_WIN32)

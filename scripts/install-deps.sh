@@ -7,8 +7,9 @@ set -euo pipefail
 
 program_packages=(
   build-essential cmake ninja-build pkg-config
-  # the windows: Qt Widgets, and a font for machines without a desktop
-  qt6-base-dev fonts-dejavu-core fonts-liberation
+  # the windows: Qt Widgets, fontconfig (whose set-up the windows start early), and a font for
+  # machines without a desktop
+  qt6-base-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
   # the spoken demo messages
   espeak-ng
   linux-libc-dev  # linux/ppdev.h and linux/parport.h for the port I/O library

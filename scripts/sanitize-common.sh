@@ -3,21 +3,20 @@
 # fuzz run shares. One place, so that the gate and a long run judge an input alike.
 
 sanitize_build_dir=${TALMONA_SANITIZE_BUILD_DIR:-build-sanitize}
-# Known noise is suppressed by name, in these files, never by turning a check off.
-suppressions=$PWD/tests/sanitizers
-export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
-export LSAN_OPTIONS=suppressions=$suppressions/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$suppressions/ubsan.supp
+# The sanitizers' options as NAME=value lines, with the suppression files in the folder $1: known
+# noise is suppressed by name, in those files (tests/sanitizers/), never by turning a check off.
+sanitizer_options() {
+  echo "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+  echo "LSAN_OPTIONS=suppressions=$1/lsan.supp:print_suppressions=0"
+  echo "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$1/ubsan.supp"
+}
+while read -r option; do export "$option"; done < <(sanitizer_options "$PWD/tests/sanitizers")
 symbolizer=$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 || true)
 [ -n "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH=$symbolizer
 
 # A finding: a crash, a sanitizer report, a leak, an input that takes over 10 s, a process over
 # 1 GiB or a single allocation over 16 MiB, far beyond what any input of the readers needs.
 fuzz_limits=(-timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=16)
-# A run that is to repeat itself from its seed does without the timer of -timeout, whose signal
-# makes two runs part ways within seconds; the memory limits stay, though their malloc hook and
-# watching thread still let two runs differ after some ten thousand inputs.
-fuzz_fixed_limits=(-timeout=0 -rss_limit_mb=1024 -malloc_limit_mb=16)
 # Failing inputs are kept here, named by target, to replay: bin/fuzz_<name> <file>.
 fuzz_findings=$sanitize_build_dir/fuzz-findings
 

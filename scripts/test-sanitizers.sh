@@ -25,17 +25,46 @@ tested=$(seconds)
 mkdir -p "$fuzz_findings"
 work=$(mktemp -d "${TMPDIR:-/tmp}/talmona-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-# Pointers are among the values the code compares, which steer libFuzzer's mutations: without
-# address randomisation two runs from one seed stay alike.
+
+# A fixed run repeats itself only if the fuzzer sees the same values every run, and among the
+# values it compares, which steer its mutations, are addresses (of strings, which the string
+# code compares, and of vtables, whose hashes the type check caches). So the run goes without
+# address randomisation and without libFuzzer's rereading of its corpus folder each second,
+# whose allocations come when the clock says; and in an environment of its own, from a folder
+# of its own where the target, its seeds and the suppression files are linked under short
+# names, so that the stack is laid out alike whatever the environment and the checkout's path.
 fixed_addresses=()
-setarch -R true 2>/dev/null && fixed_addresses=(setarch -R)
-# A fixed run has no timer for an input that hangs; the run as a whole has this long.
+if setarch -R true 2>/dev/null; then
+  fixed_addresses=(setarch -R)
+elif [ "$(cat /proc/sys/kernel/randomize_va_space 2>/dev/null)" != 0 ]; then
+  echo >&2 "NOTE: address randomisation cannot be switched off here (setarch -R is refused," \
+    "as a container's default seccomp profile refuses it): the fixed fuzz runs need not repeat" \
+    "themselves; allow the personality call or set kernel.randomize_va_space=0"
+fi
+mapfile -t fixed_environment < <(sanitizer_options sanitizers)
+fixed_environment+=(PATH=/usr/bin:/bin)
+[ -z "${symbolizer:-}" ] || fixed_environment+=("ASAN_SYMBOLIZER_PATH=$symbolizer")
+# A hang is a finding after 10 s (-timeout); this is for a run stuck past any one input.
 fixed_run_seconds=900
+
 failed() {
   tail -n 60 "$2" >&2
   echo "FAIL: fuzz_$1 ${*:3}" >&2
   exit 1
 }
+
+# Fuzzes from the corpus of $1 for $fuzz_runs inputs from $fuzz_seed, in the folder $2.
+fixed_run() {
+  local name=$1 folder=$2
+  mkdir -p "$folder/grown"
+  ln -s "$(realpath "$sanitize_build_dir/bin/fuzz_$name")" "$folder/fuzz"
+  ln -s "$PWD/fuzz/corpus/$name" "$folder/seeds"
+  ln -s "$PWD/tests/sanitizers" "$folder/sanitizers"
+  (cd "$folder" && timeout "$fixed_run_seconds" env -i "${fixed_environment[@]}" \
+    "${fixed_addresses[@]}" ./fuzz "${fuzz_limits[@]}" -reload=0 -seed="$fuzz_seed" \
+    -runs="$fuzz_runs" -print_final_stats=1 -artifact_prefix=found- grown seeds >log 2>&1)
+}
+
 for name in $(fuzz_target_names); do
   target=$sanitize_build_dir/bin/fuzz_$name
   corpus=fuzz/corpus/$name
@@ -43,20 +72,17 @@ for name in $(fuzz_target_names); do
   "$target" "${fuzz_limits[@]}" "${inputs[@]}" \
     >"$work/$name-replay.log" 2>&1 ||
     failed "$name" "$work/$name-replay.log" "fails on an input of $corpus/ (named above)"
-  mkdir "$work/$name"
   status=0
-  timeout "$fixed_run_seconds" "${fixed_addresses[@]}" "$target" \
-    "${fuzz_fixed_limits[@]}" -seed="$fuzz_seed" -runs="$fuzz_runs" -print_final_stats=1 \
-    -artifact_prefix="$fuzz_findings/$name-" "$work/$name" "$corpus" >"$work/$name.log" 2>&1 ||
-    status=$?
-  [ "$status" -ne 124 ] || failed "$name" "$work/$name.log" "ran past $fixed_run_seconds s: an" \
-    "input hangs; the same run with -timeout=10 keeps it in $fuzz_findings/"
-  [ "$status" -eq 0 ] ||
-    failed "$name" "$work/$name.log" "found a fault; the input is in $fuzz_findings/"
-  coverage=$(sed -n 's/^#[0-9]*[[:space:]]*DONE *cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p' \
-    "$work/$name.log")
+  fixed_run "$name" "$work/$name" || status=$?
+  log=$work/$name/log
+  for found in "$work/$name"/found-*; do
+    if [ -e "$found" ]; then cp "$found" "$fuzz_findings/$name-${found##*/found-}"; fi
+  done
+  [ "$status" -ne 124 ] || failed "$name" "$log" "ran past $fixed_run_seconds s"
+  [ "$status" -eq 0 ] || failed "$name" "$log" "found a fault; the input is in $fuzz_findings/"
+  stats=$(sed -n 's/^#[0-9]*[[:space:]]*DONE *\(cov: [0-9]* ft: [0-9]* corp: [^ ]*\).*/\1/p' "$log")
   echo "fuzz_$name: ${#inputs[@]} kept inputs replayed, $fuzz_runs inputs from seed $fuzz_seed" \
-    "($coverage), no finding"
+    "($stats), no finding"
 done
 fuzzed=$(seconds)
 echo >&2 "Sanitizer build $((built - started)) s, tests under the sanitizers $((tested - built)) s," \

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "portlib/FatalSignalHandler.h"
+#include "portlib/posix/AlternateSignalStack.h"
 #include "portlib/posix/LibraryPin.h"
 
 namespace {
@@ -100,6 +101,8 @@ void FatalDropCalls::SendToWatchdog(intptr_t channel, const char* bytes, size_t 
   ::send(static_cast<int>(channel), bytes, count, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
+void FatalDropCalls::PrepareThisThread() { AlternateSignalStack::GiveThisThreadOne(); }
+
 void FatalDropCalls::HookFaults() {
   for (size_t i = 0; i < kSignalCount; ++i) {
     gHooked[i] = false;
@@ -117,6 +120,7 @@ void FatalDropCalls::HookFaults() {
 }
 
 void FatalDropCalls::UnhookFaults() {
+  bool staysLoaded = false;
   for (size_t i = 0; i < kSignalCount; ++i) {
     if (!gHooked[i]) continue;
     gHooked[i] = false;
@@ -126,6 +130,8 @@ void FatalDropCalls::UnhookFaults() {
       ::sigaction(kFatalSignals[i], &gPrevious[i], nullptr);
     } else {
       KeepThisLibraryLoaded();
+      staysLoaded = true;
     }
   }
+  if (!staysLoaded) AlternateSignalStack::StopFreeingAtThreadEnds();
 }

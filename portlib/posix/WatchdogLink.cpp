@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -69,8 +68,6 @@ class SpawnSettings {
 
 }  // namespace
 
-WatchdogLink::~WatchdogLink() { Close(); }
-
 bool WatchdogLink::Start(const std::string& configPath, const std::string& tracePath,
                          std::string& why) {
   Close();
@@ -117,11 +114,6 @@ bool WatchdogLink::Tell(const std::string& message, std::string& why) {
   return false;
 }
 
-bool WatchdogLink::Done(std::string& why) {
-  done_ = Tell("done\n", why);
-  return done_;
-}
-
 void WatchdogLink::Close() {
   if (channel_ >= 0) ::close(static_cast<int>(channel_));
   channel_ = -1;
@@ -135,10 +127,4 @@ void WatchdogLink::Close() {
     if (::waitpid(pid, nullptr, WNOHANG) != 0) return;
     ::usleep(kReapPause);
   }
-}
-
-std::string WatchdogLink::Message(char kind, uint16_t base) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%c %04X\n", kind, static_cast<unsigned>(base));
-  return text;
 }

@@ -35,7 +35,17 @@ bool FatalDropCalls::Perform(const FatalDrop& drop) {
   }
 }
 
-void FatalDropCalls::SendToWatchdog(intptr_t, const char*, size_t) {}
+// Windows has no alternate stack: the filter of a stack overflow runs on what is left of the
+// thread's own, which may not be enough; the watchdog then drops the line.
+void FatalDropCalls::PrepareThisThread() {}
+
+void FatalDropCalls::SendToWatchdog(intptr_t channel, const char* bytes, size_t count) {
+  // The channel's end never waits (PIPE_NOWAIT): a full pipe loses the message, and the
+  // watchdog then drops the line once more.
+  DWORD written = 0;
+  ::WriteFile(reinterpret_cast<HANDLE>(channel), bytes, static_cast<DWORD>(count), &written,
+              nullptr);
+}
 
 void FatalDropCalls::HookFaults() {
   gPrevious = ::SetUnhandledExceptionFilter(OnUnhandledException);

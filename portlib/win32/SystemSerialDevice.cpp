@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <winioctl.h>
 
+#include "portlib/win32/SystemErrorText.h"
+
 namespace {
 
 // The serial driver's request for the state of its two output lines, and its answer's bits, as
@@ -12,18 +14,7 @@ constexpr DWORD kGetDtrRts =
 constexpr ULONG kDtrState = 0x1;
 constexpr ULONG kRtsState = 0x2;
 
-std::string LastErrorText() {
-  const DWORD code = ::GetLastError();
-  char text[256] = {};
-  const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, text, sizeof text, nullptr);
-  std::string message(text, length);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message.empty() ? "error " + std::to_string(code) : message;
-}
+std::string LastErrorText() { return SystemErrorText(::GetLastError()); }
 
 // COM10 and above exist only under the device namespace; COM1 to COM9 are found there too.
 std::string DeviceName(const std::string& path) {
@@ -105,7 +96,7 @@ SerialDevice::Query SystemSerialDevice::ReadLines(Handle handle, unsigned& high,
       code == ERROR_INVALID_PARAMETER || code == NO_ERROR) {
     return Query::kCannotAsk;
   }
-  why = LastErrorText();
+  why = SystemErrorText(code);
   return Query::kFailed;
 }
 

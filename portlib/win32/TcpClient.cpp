@@ -5,19 +5,12 @@
 
 #include <mutex>
 
+#include "portlib/win32/SystemErrorText.h"
+
 namespace {
 
 std::string ErrorText(int code) {
-  char text[256] = {};
-  const DWORD length =
-      ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                       static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
-  std::string message(text, length);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message.empty() ? "Winsock error " + std::to_string(code) : message;
+  return SystemErrorText(static_cast<unsigned long>(code), "Winsock error ");
 }
 
 // Winsock is started once for the process and left running: the program may use it too.

@@ -4,10 +4,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QImage>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/forms/qt/DeferredIconStyle.h"
+#include "platform/forms/qt/FontSetup.h"
 #include "platform/forms/qt/QtDialogService.h"
 
 namespace {
@@ -24,6 +29,35 @@ TEST(QtDialogServiceTest, InputBoxKeepsTheFirstLineOfPastedText) {
     QTest::keyClick(edit, Qt::Key_Return);
   });
   EXPECT_EQ(QtDialogService().InputBox("Button description", "Description:", "CQ"), "TU 73");
+}
+
+// The set-up's thread ends with it whether or not the application was ever made (one whose
+// platform fails to load never is), and a text waiting for the configuration goes on once read.
+TEST(FontSetupTest, EndsWithOrWithoutTheApplicationAndReleasesTheWaitingText) {
+  for (const bool applicationMade : {false, true}) {
+    SCOPED_TRACE(applicationMade ? "application made" : "no application");
+    FontSetup setup;
+    if (applicationMade) setup.ApplicationMade();
+    FontSetup::AwaitConfiguration();
+    setup.Finish();
+    EXPECT_FALSE(QFontDatabase::families().isEmpty());
+  }
+  // With no set-up under way a text does not wait.
+  FontSetup::AwaitConfiguration();
+}
+
+// A menu bar whose items do not fit shows the base style's arrow, loaded when it is first drawn.
+TEST(DeferredIconStyleTest, ExtensionArrowIsTheBaseStylesOnceDrawn) {
+  DeferredIconStyle style;
+  const QStyle::StandardPixmap arrow = QStyle::SP_ToolBarHorizontalExtensionButton;
+  const QIcon deferred = style.standardIcon(arrow);
+  const QIcon base = style.baseStyle()->standardIcon(arrow);
+  ASSERT_FALSE(base.isNull());
+  EXPECT_FALSE(deferred.isNull());
+  EXPECT_EQ(deferred.availableSizes(), base.availableSizes());
+  EXPECT_EQ(deferred.pixmap(16).toImage(), base.pixmap(16).toImage());
+  EXPECT_EQ(QIcon(deferred).pixmap(16, QIcon::Disabled).toImage(),
+            base.pixmap(16, QIcon::Disabled).toImage());
 }
 
 }  // namespace

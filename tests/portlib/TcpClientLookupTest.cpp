@@ -1,6 +1,7 @@
 // Host names looked up through stand-ins for the system's lookup: one that never answers, as a
 // DNS that does not answer, must not hold a command past its deadline; one that fails or finds
 // nothing gives its own reason.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,7 +49,11 @@ TEST(TcpClientLookup, LookupThatNeverAnswersFailsAtTheDeadlineAndSaysSo) {
     EXPECT_FALSE(client.Connect("radio.example", 4532, deadline, why));
     EXPECT_FALSE(client.IsOpen());
   }
-  EXPECT_EQ(why, "name resolution of radio.example did not answer in 100 ms");
+  // The time said is what was left of the deadline when the lookup began: the test's own
+  // steps before it may take a millisecond or more of the 100.
+  EXPECT_THAT(why, ::testing::AllOf(
+                       ::testing::StartsWith("name resolution of radio.example did not answer in "),
+                       ::testing::EndsWith(" ms")));
   resolver->Release();
 }
 

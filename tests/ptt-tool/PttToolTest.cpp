@@ -423,6 +423,13 @@ class PttToolBesideItsLibrary : public PttToolTest {
   const std::string watchdog = folder.Path() + "talmona-ptt-watchdog";
 };
 
+// Under AddressSanitizer its own SIGSEGV handler, which ours hands on to, would end the
+// process with a report and a status of its own.
+void LeaveSegvToTheLibrary(std::map<std::string, std::string>& settings) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  settings["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":handle_segv=0";
+}
+
 struct DeathCase {
   const char* name;
   bool rigctld;  // else the simulated port
@@ -450,10 +457,7 @@ TEST_P(PttToolDeath, LeavesTheLineDropped) {
   } else {
     settings = Simulated();
   }
-  // Under AddressSanitizer its own SIGSEGV handler, which ours hands on to, would end the tool
-  // with a report and a status of its own.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  settings["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":handle_segv=0";
+  LeaveSegvToTheLibrary(settings);
   ToolProcess tool(folder, {"key", "LPT1", "60"}, settings, program);
   ASSERT_TRUE(Keyed(death.rigctld ? &daemon : nullptr)) << tool.Err();
   tool.Signal(death.signal);
@@ -475,6 +479,27 @@ INSTANTIATE_TEST_SUITE_P(
                       DeathCase{"RigctldSegvWithoutWatchdog", true, SIGSEGV, false},
                       DeathCase{"RigctldAbort", true, SIGABRT, true}),
     [](const auto& info) { return info.param.name; });
+
+// A program that keyed through the library overflows its stack, on the thread that keyed:
+// the fatal-signal handler, on the stack the library gave that thread, drops the line before
+// the SIGSEGV ends it. No watchdog beside the library, which would drop it too.
+class StackOverflowWhileKeyed : public PttToolBesideItsLibrary,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StackOverflowWhileKeyed, StillDropsTheLine) {
+  Install(false);
+  std::map<std::string, std::string> settings = Simulated();
+  LeaveSegvToTheLibrary(settings);
+  ToolProcess keyer(folder, {folder.Path() + "libportio.so", GetParam()}, settings,
+                    STACK_OVERFLOW_KEYER_PATH);
+  EXPECT_EQ(keyer.Wait(), -SIGSEGV) << keyer.Err();
+  const std::vector<std::string> accesses = TracedAccesses();
+  EXPECT_THAT(accesses, ::testing::Contains("W 0x037A 0xCF")) << keyer.Err();
+  EXPECT_EQ(LastControlWrite(), "W 0x037A 0xCB") << keyer.Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, StackOverflowWhileKeyed, ::testing::Values("main", "thread"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // After an end of the tool's own (its time up, a request to end) the watchdog touches nothing:
 // the trace is as the tool left it.

@@ -25,9 +25,6 @@ started=$(date +%s)
 make_wine_prefix
 echo "Wine prefix made in $(( $(date +%s) - started )) s" >&2
 
-# The Windows name of a path of this machine: Wine's drive Z: is the root.
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
-
 # Installs the program as the main window expects it: the DLL in the system folder (its folder
 # in $system32, for a portio.ini beside it), the driver in DRIVERS, the program in $work/app.
 install_program() {  # talmona.exe PortIO.dll PortIO.SYS

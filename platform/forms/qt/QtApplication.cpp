@@ -2,6 +2,8 @@
 
 #include "platform/forms/NativeApplication.h"
 #include "platform/forms/TApplication.h"
+#include "platform/forms/qt/DeferredIconStyle.h"
+#include "platform/forms/qt/FontSetup.h"
 #include "platform/forms/qt/HeldInputFilter.h"
 #include "platform/forms/qt/KeyRouter.h"
 #include "platform/forms/qt/QtDialogService.h"
@@ -27,7 +29,12 @@ class QtApplication : public NativeApplication {
     QApplication::setQuitOnLastWindowClosed(false);
     app_.installEventFilter(&keys_);
     app_.installEventFilter(&held_);
+    fonts_.ApplicationMade();
+    // Before any window, which would take the style Qt chose by itself.
+    QApplication::setStyle(new DeferredIconStyle);
   }
+
+  ~QtApplication() override { fonts_.Finish(); }
 
   std::unique_ptr<DialogService> MakeDialogs() const override {
     return std::make_unique<QtDialogService>();
@@ -54,6 +61,8 @@ class QtApplication : public NativeApplication {
   }
 
  private:
+  // Before the application: the font set-up goes on while the platform is loaded.
+  FontSetup fonts_;
   KeySendingApplication app_;
   KeyRouter keys_;
   HeldInputFilter held_;

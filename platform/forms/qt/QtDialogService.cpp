@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "platform/forms/qt/FontSetup.h"
 #include "platform/forms/qt/NativeControl.h"
 #include "platform/forms/qt/SingleLineEdit.h"
 
@@ -30,6 +31,7 @@ QString ToQtNameFilters(const std::string& filter) {
 }
 
 void QtDialogService::ShowMessage(MessageKind kind, const std::string& text) {
+  FontSetup::AwaitConfiguration();
   const bool error = kind == MessageKind::Error;
   QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Warning, error ? "Error" : "Warning",
                   ToQString(text), QMessageBox::Ok, QApplication::activeWindow());
@@ -38,6 +40,7 @@ void QtDialogService::ShowMessage(MessageKind kind, const std::string& text) {
 
 std::string QtDialogService::InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& defaultText) {
+  FontSetup::AwaitConfiguration();
   QInputDialog dialog(QApplication::activeWindow());
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(ToQString(caption));

@@ -6,6 +6,7 @@
 
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TButton.h"
+#include "platform/forms/qt/FontSetup.h"
 #include "platform/forms/qt/NativeForm.h"
 
 FormWindow::FormWindow(TForm& form) : form_(form) {}
@@ -71,7 +72,10 @@ void TForm::SetFont(const TFont& font) {
   Native().widget->setFont(ToQFont(font));
 }
 
-void TForm::ShowNative() { NativeFormOf(*this).window->show(); }
+void TForm::ShowNative() {
+  FontSetup::AwaitConfiguration();
+  NativeFormOf(*this).window->show();
+}
 
 void TForm::Hide() { NativeFormOf(*this).window->hide(); }
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "platform/forms/qt/FontSetup.h"
 #include "platform/forms/qt/NativeControl.h"
 
 namespace {
@@ -37,6 +38,7 @@ void TLabel::SetTransparent(bool transparent) {
 void TLabel::FitToText() {
   if (!autoSize_) return;
   QLabel* label = LabelOf(Native());
+  FontSetup::AwaitConfiguration();
   // The label's font is resolved against its parent only once it has one.
   const QSize size = label->fontMetrics().size(Qt::TextSingleLine, label->text());
   SetWidth(size.width());
