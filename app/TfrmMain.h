@@ -119,6 +119,9 @@ class TfrmMain : public TForm, private SettingsState, private PortAccess, privat
 
   uint8_t ReadPortByte(uint16_t port) override { return PortIO->ReadPortByte(port); }
   void WritePortByte(uint16_t port, uint8_t value) override { PortIO->WritePortByte(port, value); }
+  std::optional<PttLineState> ReadPttLine(uint16_t port) override {
+    return PortIO->ReadPttLine(port);
+  }
 
   MainWindowServices services_;
   // The keying's and the playback's reasons, said once per cause over the window's life.

@@ -4,7 +4,10 @@
 // calling thread, and as the main window makes them: each on a thread of its own while the GUI
 // thread runs its event loop holding the input (Qt's offscreen platform). Last, the time from an
 // Escape posted to a window while a message plays to the bit cleared, the playback being one
-// that ends only when stopped.
+// that ends only when stopped. And with a port that says what its line does: the key-up's
+// confirmation and the watch of the line under the message, with each question taking as long
+// as a round trip to a local daemon or to a CAT radio, and messages that end anywhere in the
+// watch's period.
 #include <stdlib.h>
 
 #include <QCoreApplication>
@@ -17,6 +20,9 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "bench/SilentDialogs.h"
@@ -43,6 +49,29 @@ struct TimedPlayer : SoundPlayer {
   Clock::time_point started, ended;
   bool PlaySync(const std::string&, std::stop_token = {}) override {
     started = ended = Clock::now();
+    return true;
+  }
+};
+
+// A port that also says what its PTT line does, each question taking the time given.
+struct AnsweringPort : TimedPort {
+  Clock::duration questionTakes{};
+  std::optional<PttLineState> ReadPttLine(uint16_t) override {
+    const Clock::time_point until = Clock::now() + questionTakes;
+    while (Clock::now() < until) {
+    }
+    return PttLineState{(control & 4) != 0 ? PttLineState::Line::Keyed : PttLineState::Line::Down,
+                        ""};
+  }
+};
+
+// Plays for a time that differs from run to run.
+struct LastingPlayer : TimedPlayer {
+  std::chrono::microseconds lasts{};
+  bool PlaySync(const std::string&, std::stop_token = {}) override {
+    started = Clock::now();
+    std::this_thread::sleep_for(lasts);
+    ended = Clock::now();
     return true;
   }
 };
@@ -100,6 +129,37 @@ void Measure(const char* how, const WaitsRunner& runWaits, int16_t delayMs, int 
       median(toRelease), toRelease.back());
 }
 
+void MeasureWatched(std::chrono::microseconds questionTakes, int runs) {
+  AnsweringPort port;
+  port.questionTakes = questionTakes;
+  KeyedLineGuard line(port);
+  LastingPlayer player;
+  SilentDialogs dialogs;
+  OncePerCause reasons(DefaultOperatorLog());
+  std::mt19937 random(7);
+  // Over two periods of the watch, so that the end falls anywhere in one, in a question too.
+  std::uniform_int_distribution<int> lasts(0, 2 * 250'000);
+  std::vector<double> toPlayback, toRelease;
+  for (int run = 0; run < runs; ++run) {
+    player.lasts = std::chrono::microseconds(lasts(random));
+    TBusyWait::Run([&](StoppableWait& waits) {
+      KeyingSequence(line, player, DefaultClock(), dialogs, waits, reasons)
+          .Run("msg.wav", {true, 0, "LPT1"}, 0x378);
+    });
+    toPlayback.push_back(Microseconds(player.started - port.keyed));
+    toRelease.push_back(Microseconds(port.released - player.ended));
+  }
+  std::sort(toPlayback.begin(), toPlayback.end());
+  std::sort(toRelease.begin(), toRelease.end());
+  const auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
+  std::printf("Line watched, each question %lld us, %d runs of 0 to 500 ms:\n",
+              static_cast<long long>(questionTakes.count()), runs);
+  std::printf("  bit written -> playback      median %8.1f us, max %8.1f us (confirmed first)\n",
+              median(toPlayback), toPlayback.back());
+  std::printf("  playback ended -> bit cleared median %8.1f us, max %8.1f us\n", median(toRelease),
+              toRelease.back());
+}
+
 void MeasureEscape(int runs) {
   TimedPort port;
   KeyedLineGuard line(port);
@@ -141,5 +201,9 @@ int main(int argc, char** argv) {
   Measure("Waits as the main window makes them:", TBusyWait::Run, 0, 1000);
   Measure("Waits as the main window makes them:", TBusyWait::Run, 20, 100);
   MeasureEscape(200);
+  MeasureWatched(std::chrono::microseconds(0), 40);
+  MeasureWatched(std::chrono::microseconds(1000), 40);
+  // A CAT radio's answer through hamlib: a release that finds a question on its way waits for it.
+  MeasureWatched(std::chrono::microseconds(30000), 40);
   return 0;
 }

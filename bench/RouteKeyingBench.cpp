@@ -6,7 +6,9 @@
 // dummy radio for real; the serial and CM108 routes, which need hardware this machine lacks, are
 // timed at their device seam (the library's own part; the kernel's call and the USB adapter
 // come on top). A rigctld key-up asks the daemon's PTT state before its "T 1", and the time of a
-// rigctld read-back is printed beside it. Prints figures; fails on nothing.
+// rigctld read-back is printed beside it. After each keying the library is asked for the line's
+// state, as the program asks after its key-up (the route's device read back where it can be),
+// and that call's time is printed too. Prints figures; fails on nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,37 +35,51 @@ constexpr uint8_t kIdle = 0xCB;
 constexpr uint8_t kKeyed = 0xCF;
 constexpr int kKeyings = 300;
 
-using ControlWrite = std::function<void(uint8_t)>;
+// The port as the benchmark reaches it: the control register's writes and the line's state.
+struct Port {
+  std::function<void(uint8_t)> write;
+  std::function<PttLineReport()> state;
+};
 
 double Microseconds(Clock::duration time) {
   return std::chrono::duration<double, std::micro>(time).count();
 }
 
-// Keys and unkeys through the write kKeyings times; the times of the keying writes, sorted.
-// confirmKeyed, when given, checks each keying from outside the route.
-std::vector<double> TimeKeyings(const ControlWrite& write,
-                                const std::function<bool()>& confirmKeyed, int& unconfirmed) {
-  std::vector<double> times;
-  unconfirmed = 0;
+struct Timings {
+  std::vector<double> keyings;
+  std::vector<double> states;
+  int unconfirmed = 0;
+  int notKeyed = 0;
+};
+
+// Keys and unkeys through the port kKeyings times, asking for the line's state after each
+// keying; the times, sorted. confirmKeyed, when given, checks each keying from outside the route.
+Timings TimeKeyings(const Port& port, const std::function<bool()>& confirmKeyed) {
+  Timings timings;
   for (int i = 0; i < kKeyings; ++i) {
-    const auto start = Clock::now();
-    write(kKeyed);
-    times.push_back(Microseconds(Clock::now() - start));
-    if (confirmKeyed && !confirmKeyed()) ++unconfirmed;
-    write(kIdle);
+    auto start = Clock::now();
+    port.write(kKeyed);
+    timings.keyings.push_back(Microseconds(Clock::now() - start));
+    start = Clock::now();
+    if (port.state().state != PttLineReport::State::kKeyed) ++timings.notKeyed;
+    timings.states.push_back(Microseconds(Clock::now() - start));
+    if (confirmKeyed && !confirmKeyed()) ++timings.unconfirmed;
+    port.write(kIdle);
   }
-  std::sort(times.begin(), times.end());
-  return times;
+  std::sort(timings.keyings.begin(), timings.keyings.end());
+  std::sort(timings.states.begin(), timings.states.end());
+  return timings;
 }
 
-void Report(const char* route, const ControlWrite& write,
-            const std::function<bool()>& confirmKeyed = {}) {
-  int unconfirmed = 0;
-  const std::vector<double> times = TimeKeyings(write, confirmKeyed, unconfirmed);
+void Report(const char* route, const Port& port, const std::function<bool()>& confirmKeyed = {}) {
+  const Timings timings = TimeKeyings(port, confirmKeyed);
+  const std::vector<double>& times = timings.keyings;
   std::printf("%-44s median %8.1f us, 99th percentile %8.1f us, slowest %8.1f us", route,
               times[times.size() / 2], times[times.size() * 99 / 100], times.back());
-  if (confirmKeyed) std::printf("; %d of %d not seen keyed", unconfirmed, kKeyings);
-  std::printf("\n");
+  if (confirmKeyed) std::printf("; %d of %d not seen keyed", timings.unconfirmed, kKeyings);
+  std::printf("\n%-44s state call median %8.1f us, 99th percentile %8.1f us; %d not keyed\n", "",
+              timings.states[timings.states.size() / 2],
+              timings.states[timings.states.size() * 99 / 100], timings.notKeyed);
 }
 
 // The library as the program loads it, with a portio.ini of the benchmark's own.
@@ -77,10 +93,11 @@ class ConfiguredLibrary {
     library_->With([](PortBank& bank) { return bank.ReadByte(kControl); });
   }
 
-  ControlWrite Write() {
-    return [this](uint8_t value) {
-      library_->With([value](PortBank& bank) { bank.WriteByte(kControl, value); });
-    };
+  Port Reached() {
+    return {[this](uint8_t value) {
+              library_->With([value](PortBank& bank) { bank.WriteByte(kControl, value); });
+            },
+            [this] { return library_->PttLineState(kControl); }};
   }
 
  private:
@@ -88,8 +105,9 @@ class ConfiguredLibrary {
   std::unique_ptr<PortLibrary> library_;
 };
 
-ControlWrite RouterWrite(LineRouter& router) {
-  return [&router](uint8_t value) { router->WriteByte(kControl, value); };
+Port ThroughRouter(LineRouter& router) {
+  return {[&router](uint8_t value) { router->WriteByte(kControl, value); },
+          [&router] { return router->PttLineState(kControl); }};
 }
 
 // The line's read-back while this benchmark keeps the radio keyed: one "t" round trip each.
@@ -130,11 +148,11 @@ void TimeRigctldRoutes() {
   const auto daemonKeyed = [&daemon] { return daemon.Ptt() == "1"; };
   {
     ConfiguredLibrary library("LPT1=rigctld:" + address);
-    Report("rigctld, dummy radio (loopback)", library.Write(), daemonKeyed);
+    Report("rigctld, dummy radio (loopback)", library.Reached(), daemonKeyed);
   }
   {
     ConfiguredLibrary library("LPT1=hamlib:2:" + address);
-    Report("hamlib network model 2 to that rigctld", library.Write(), daemonKeyed);
+    Report("hamlib network model 2 to that rigctld", library.Reached(), daemonKeyed);
   }
   TimeRigctldReadBack(daemon.Port());
 }
@@ -144,13 +162,13 @@ void TimeSeamRoutes() {
   LineRouter serialRouter("LPT1=serial:/dev/ttyUSB0:RTS", [serial](const RouteSpec& route) {
     return std::make_unique<SerialPttLine>(route, serial);
   });
-  Report("serial RTS, at the modem-line seam", RouterWrite(serialRouter));
+  Report("serial RTS, at the modem-line seam", ThroughRouter(serialRouter));
 
   auto hid = std::make_shared<FakeHidDevice>();
   LineRouter cm108Router("LPT1=cm108:/dev/hidraw0:3", [hid](const RouteSpec& route) {
     return std::make_unique<Cm108PttLine>(route, hid);
   });
-  Report("cm108 GPIO 3, at the HID report seam", RouterWrite(cm108Router));
+  Report("cm108 GPIO 3, at the HID report seam", ThroughRouter(cm108Router));
 }
 
 }  // namespace
@@ -163,12 +181,12 @@ int main() {
   TimeRigctldRoutes();
   {
     ConfiguredLibrary library("LPT1=hamlib:1:/dev/null");
-    Report("hamlib dummy radio (model 1), in process", library.Write());
+    Report("hamlib dummy radio (model 1), in process", library.Reached());
   }
   {
     TempFolder trace;
     ConfiguredLibrary library("LPT1=simulated:" + trace.Path() + "ptt.trace");
-    Report("simulated, traced to a file", library.Write());
+    Report("simulated, traced to a file", library.Reached());
   }
   TimeSeamRoutes();
   return 0;

@@ -3,10 +3,17 @@
 #include <cstdlib>
 
 #include "core/PttBit.h"
+#include "keying/EPttLineMayBeKeyed.h"
+#include "keying/EPttLineNotKeyed.h"
 
 uint8_t KeyedLineGuard::Read(uint16_t port) {
   std::lock_guard<std::mutex> lock(mutex_);
   return port_.ReadPortByte(port);
+}
+
+std::optional<PttLineState> KeyedLineGuard::ReadLine(uint16_t controlRegister) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return port_.ReadPttLine(controlRegister);
 }
 
 bool KeyedLineGuard::BeginSequence() {
@@ -30,6 +37,7 @@ void KeyedLineGuard::KeyUp(uint16_t controlRegister) {
   // that fails after reaching the port.
   controlRegister_ = controlRegister;
   keyed_ = true;
+  lineConfirmed_ = false;
   bool writing = false;
   try {
     ChangePttBit(controlRegister, true, writing);
@@ -37,6 +45,10 @@ void KeyedLineGuard::KeyUp(uint16_t controlRegister) {
     if (!writing) keyed_ = false;
     throw;
   }
+  const std::optional<PttLineState> state = port_.ReadPttLine(controlRegister);
+  if (!state) return;
+  if (state->line != PttLineState::Line::Keyed) throw EPttLineNotKeyed(*state);
+  lineConfirmed_ = true;
 }
 
 void KeyedLineGuard::Release(uint16_t controlRegister) {
@@ -44,6 +56,10 @@ void KeyedLineGuard::Release(uint16_t controlRegister) {
   bool writing = false;
   ChangePttBit(controlRegister, false, writing);
   keyed_ = false;
+  const std::optional<PttLineState> state = port_.ReadPttLine(controlRegister);
+  if (!state || state->line == PttLineState::Line::Down) return;
+  keyed_ = true;
+  throw EPttLineMayBeKeyed(*state);
 }
 
 // Under the lock. The register is read twice, as the keyer always has on every route: the

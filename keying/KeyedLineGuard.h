@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 
+#include "core/PttLineState.h"
 #include "keying/PortAccess.h"
 
 // Knows whether the PTT line may be keyed, so that it can be dropped however the program ends:
@@ -16,12 +18,22 @@ class KeyedLineGuard {
   explicit KeyedLineGuard(PortAccess& port) : port_(port) {}
 
   uint8_t Read(uint16_t port);
+  // What the port says of the line now, nullopt where it cannot say; raises when the port
+  // fails.
+  std::optional<PttLineState> ReadLine(uint16_t controlRegister);
 
-  // Sets the PTT bit of the control register unless it is set already. From here the line may
-  // be keyed until Release; a failed port access raises, and only a failed write leaves the
-  // line counted as keyed (the write may have reached the port).
+  // Sets the PTT bit of the control register unless it is set already, then, where the port
+  // can say, confirms that the line keyed: the bit alone proves nothing (an absent port reads
+  // all ones, a route may drop the write). From here the line may be keyed until Release; a
+  // failed port access raises, and only a failed write leaves the line counted as keyed (the
+  // write may have reached the port). A line not confirmed raises EPttLineNotKeyed and stays
+  // counted as keyed, for the drop that must follow.
   void KeyUp(uint16_t controlRegister);
-  // Clears the PTT bit unless it is clear already; raises when the port fails.
+  // The last key-up was confirmed by the port, which can therefore be asked again.
+  bool LineConfirmed() const { return lineConfirmed_; }
+  // Clears the PTT bit unless it is clear already; raises when the port fails. Where the port
+  // can say, a line that it reads still keyed, or cannot tell, raises EPttLineMayBeKeyed and
+  // stays counted as keyed.
   void Release(uint16_t controlRegister);
   bool Keyed() const { return keyed_; }
 
@@ -51,6 +63,7 @@ class KeyedLineGuard {
   std::mutex mutex_;
   std::atomic<bool> keyed_{false};
   std::atomic<bool> busy_{false};
+  std::atomic<bool> lineConfirmed_{false};
   bool endRequested_ = false;  // under the lock
   std::atomic<uint16_t> controlRegister_{0};
 };

@@ -9,6 +9,7 @@ enum class KeyingOutcome {
   NotPlayed,    // the sound did not play; the line has dropped
   NotReleased,  // the line could not be dropped: the port failed on the release
   Stopped,      // stopped by the operator, in its delay or its sound
+  LineLost,     // the line was found down, or in doubt, during the message, which was stopped
 };
 
 // Told the outcome as soon as it is known, before a box about it waits for the operator.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <stop_token>
 #include <string>
 
 #include "core/PTT.h"
+#include "core/PttLineState.h"
 #include "keying/KeyedLineGuard.h"
 #include "keying/KeyingOutcome.h"
 #include "platform/clock/Clock.h"
@@ -18,6 +21,10 @@
 // The operator can stop the message, in its delay or in its sound: the sound is cut off, and the
 // line drops as after a sound. A stop while the port is being keyed takes effect once the write
 // has returned: the line drops then and nothing plays. A stop is no failure and shows nothing.
+// Where the port can say what the line really does, the key-up counts only once the port says
+// the line keyed; while the message is on the air the line is watched, and a line found down or
+// in doubt stops the message at once; after the release, a line the port says may still be
+// keyed is an error that goes to the application's handler, as a failed release does.
 // Beside the box's fixed text, the reason of a failed keying or playback goes to the operator's
 // log, once per cause: the same cause on every key press is said once.
 class KeyingSequence {
@@ -26,10 +33,14 @@ class KeyingSequence {
       "An error occured when trying to PTT your radio.";
   static constexpr const char* kPlaybackFailedMessage =
       "Could not play the specified sound. Please recheck the\rfilepath in the configurations.";
+  static constexpr const char* kLineLostMessage =
+      "The PTT line was lost during the message; the message was stopped.";
 
   // The topics of the reasons, each said once per cause.
   static constexpr const char* kKeyingTopic = "keying";
   static constexpr const char* kPlaybackTopic = "playback";
+  // The line lost during a message or left keyed after it.
+  static constexpr const char* kLineTopic = "line";
 
   // The key-up, the delay and the playback are made through waits, which the operator can
   // stop.
@@ -47,11 +58,16 @@ class KeyingSequence {
                     const KeyingOutcomeHandler& told = {});
 
  private:
-  bool KeyUp(uint16_t controlRegister, int16_t delay, const KeyingOutcomeHandler& told);
+  bool KeyUp(uint16_t controlRegister, const KeyingOutcomeHandler& told);
+  std::optional<PttLineState> LeftKeyedAfterTheDrop(uint16_t controlRegister);
   void Delay(uint32_t milliseconds);
   bool PlayUnlessStopped(const std::string& path);
   bool Play(const std::string& path);
+  void WaitStoppably(const std::function<void(std::stop_token)>& call);
   bool Stopped() const { return waits_.StopToken().stop_requested(); }
+  bool LineLost() const { return lineLost_.stop_requested(); }
+  void ReportEnd(uint16_t controlRegister, const std::optional<PttLineState>& lost, bool played,
+                 const std::string& path);
   void ReportPlaybackFailure(const std::string& path);
   void Release(uint16_t controlRegister);
   void KeyUpInWait(uint16_t controlRegister);
@@ -63,4 +79,6 @@ class KeyingSequence {
   StoppableWait& waits_;
   OncePerCause& reasons_;
   std::string playbackFailure_;
+  // Stopped by the watch of the line, from its thread, when the line is found lost.
+  std::stop_source lineLost_;
 };

@@ -18,6 +18,8 @@ constexpr const char* kNotActiveText = "Port I/O driver is not active";
 
 // Room for the longest route the library describes, with the reasons of every way it tried.
 constexpr size_t kRouteTextSize = 1024;
+// Room for the one line that says why a PTT line is not as the last write asked.
+constexpr size_t kLineStateTextSize = 512;
 
 // Connect, create services, enumerate them and query the database lock.
 constexpr uint32_t kScmAccess = kScManagerConnect | kScManagerCreateService |
@@ -208,6 +210,8 @@ void TPortIO::ForgetLibrary() {
   describePort_ = nullptr;
   listLookedUp_ = false;
   listPorts_ = nullptr;
+  lineStateLookedUp_ = false;
+  pttLineState_ = nullptr;
 }
 
 void TPortIO::RollBack() {
@@ -293,4 +297,20 @@ std::optional<std::vector<uint16_t>> TPortIO::ListPorts() {
   const uint32_t written = list(bases.data(), static_cast<uint32_t>(bases.size()));
   bases.resize(std::min<size_t>(bases.size(), written));
   return bases;
+}
+
+std::optional<PttLineState> TPortIO::ReadPttLine(uint16_t port) {
+  if (!IsActive()) throw EPortIOError(kNotActiveText);
+  if (!lineStateLookedUp_) {
+    pttLineState_ = system_.GetProcAddress(libraryHandle_, kPioPttLineStateName);
+    lineStateLookedUp_ = true;
+  }
+  if (pttLineState_ == nullptr) return std::nullopt;
+  char text[kLineStateTextSize] = {};
+  const int32_t state = reinterpret_cast<PioPttLineStateFn>(pttLineState_)(port, text, sizeof text);
+  text[sizeof text - 1] = '\0';
+  const PttLineState::Line line = state == kPioLineDown    ? PttLineState::Line::Down
+                                  : state == kPioLineKeyed ? PttLineState::Line::Keyed
+                                                           : PttLineState::Line::MayBeKeyed;
+  return PttLineState{line, text};
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/PttLineState.h"
 #include "platform/components/TComponent.h"
 #include "platform/system/SystemApi.h"
 #include "portio/EPortIOError.h"
@@ -56,6 +57,10 @@ class TPortIO : public TComponent {
   // The bases of the ports the library names (LPT1 to LPT3 and those its configuration
   // routes), found the same way; nullopt from a library that cannot say.
   std::optional<std::vector<uint16_t>> ListPorts();
+  // Whether the PTT line of the port that the address belongs to is really keyed, found the
+  // same way; nullopt from a library that cannot say. A state the library gives that is none
+  // of its three counts as may be keyed. Raises EPortIOError while inactive.
+  std::optional<PttLineState> ReadPttLine(uint16_t port);
 
   const std::string& DriverPath() const { return driverPath_; }
   void SetDriverPath(std::string path) { driverPath_ = std::move(path); }
@@ -120,4 +125,6 @@ class TPortIO : public TComponent {
   void* describePort_ = nullptr;
   bool listLookedUp_ = false;
   void* listPorts_ = nullptr;
+  bool lineStateLookedUp_ = false;
+  void* pttLineState_ = nullptr;
 };

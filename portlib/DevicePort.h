@@ -4,6 +4,8 @@
 #include <string>
 
 #include "portlib/FatalDrop.h"
+#include "portlib/ParallelRegisters.h"
+#include "portlib/PttLine.h"
 
 // The registers of one real port, reached through a device of the system (ppdev, direct port
 // I/O). Every access can fail and then says why in the system's words; the route decides what
@@ -22,6 +24,15 @@ class DevicePort {
 
   virtual bool Read(uint16_t address, uint8_t& value, std::string& why) = 0;
   virtual bool Write(uint16_t address, uint8_t value, std::string& why) = 0;
+  // What the device says of the PTT line, value 4 of the control register at control. A port
+  // whose reads reach the device reads the register; one that answers reads from memory asks
+  // its device, or cannot ask.
+  virtual PttLine::Reading ReadPtt(uint16_t control, std::string& why) {
+    uint8_t value = 0;
+    if (!Read(control, value, why)) return PttLine::Reading::kFailed;
+    return (value & ParallelRegisters::kPttLine) != 0 ? PttLine::Reading::kKeyed
+                                                      : PttLine::Reading::kDown;
+  }
   // After a failed write that keys: whether the transmitter may be keyed all the same (a
   // command that reached the radio, or one whose unkeying was refused too).
   virtual bool MayBeKeyed() const { return false; }

@@ -1,5 +1,6 @@
 #include "portlib/DeviceRoute.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -55,12 +56,60 @@ uint8_t DeviceRoute::ReadByte(uint16_t address) {
 void DeviceRoute::WriteByte(uint16_t address, uint8_t value) {
   if (Reachable() == nullptr) return;
   if (DropsPttLine(address, value)) {
-    if (DropLine(address, value)) pttDown_ = true;
+    wantKeyed_ = false;
+    line_ = DropLine(address, value) ? Line::kDown : Line::kUnknown;
+    if (line_ == Line::kDown) failure_.clear();
+  } else if (HoldsPttLine() && address == ControlRegister()) {
+    Key(value);
   } else {
-    // From the moment a keying is sent, even one that fails, the line may be up.
-    if (HoldsPttLine() && address == ControlRegister()) pttDown_ = false;
     Write(address, value);
   }
+}
+
+PttLineReport DeviceRoute::ReadPttLine() {
+  if (!HoldsPttLine()) return {};
+  if (Reachable() == nullptr) return {PttLineReport::State::kDown, description_};
+  std::string why;
+  switch (port_->ReadPtt(ControlRegister(), why)) {
+    case PttLine::Reading::kDown:
+      return SeenDown(why);
+    case PttLine::Reading::kKeyed:
+      return SeenKeyed();
+    case PttLine::Reading::kFailed:
+      return Unanswered(why);
+    case PttLine::Reading::kCannotAsk:
+      break;
+  }
+  return AsHeld();
+}
+
+// One attempt, said nothing of when it fails: the first failure was said, and the line is
+// tried again until it is down.
+void DeviceRoute::RetryDrop() {
+  if (!port_ || !DropPending() ||
+      retry_.now() - lastDrop_ <
+          std::min<std::chrono::milliseconds>(kDropRetrySpacing, retry_.dropAgain)) {
+    return;
+  }
+  std::string why;
+  const PttLine::Reading reading = port_->ReadPtt(ControlRegister(), why);
+  if (reading == PttLine::Reading::kDown) {
+    SeenDownAgain("it reads down through " + port_->Way());
+  } else if (reading != PttLine::Reading::kFailed) {
+    if (reading == PttLine::Reading::kKeyed) line_ = Line::kKeyed;
+    uint8_t control = ParallelRegisters::kIdleControl;
+    port_->Read(ControlRegister(), control, why);
+    const auto drop = static_cast<uint8_t>(control & ~ParallelRegisters::kPttLine);
+    if (port_->Write(ControlRegister(), drop, why)) {
+      // A device that can say is believed only once it says so.
+      if (reading == PttLine::Reading::kCannotAsk) {
+        SeenDownAgain("dropping it through " + port_->Way() + " went through");
+      } else if (port_->ReadPtt(ControlRegister(), why) == PttLine::Reading::kDown) {
+        SeenDownAgain("dropped, it reads down through " + port_->Way());
+      }
+    }
+  }
+  lastDrop_ = retry_.now();
 }
 
 RouteDescription DeviceRoute::Describe() {
@@ -136,10 +185,14 @@ void DeviceRoute::DropLineOfNewPort() {
   std::string why;
   if (!port_->Read(ControlRegister(), control, why)) {
     Failed("reading the control register", why, "the state of pin 16 is unknown");
+    line_ = Line::kUnknown;
+    failure_ = port_->PttName() + " may be keyed: reading the control register through " +
+               port_->Way() + " failed (" + why + ")";
     return;
   }
   if ((control & ParallelRegisters::kPttLine) == 0) return;
   if (!DropLine(ControlRegister(), static_cast<uint8_t>(control & ~ParallelRegisters::kPttLine))) {
+    line_ = Line::kUnknown;
     return;
   }
   description_ += "; pin 16 was high when the port was reached and has been dropped";
@@ -165,6 +218,7 @@ bool DeviceRoute::DropLine(uint16_t address, uint8_t value) {
   int attempt = 1;
   for (;; ++attempt) {
     if (port_->Write(address, value, why)) {
+      lastDrop_ = retry_.now();
       Answered();
       return true;
     }
@@ -174,34 +228,111 @@ bool DeviceRoute::DropLine(uint16_t address, uint8_t value) {
     }
     std::this_thread::sleep_for(kDropRetryPause);
   }
+  lastDrop_ = retry_.now();
+  failure_ =
+      port_->PttName() + " may be left keyed: dropping it through " + port_->Way() + " failed " +
+      (attempt == 1 ? std::string("once") : std::to_string(attempt) + " times") + " (" + why + ")";
   // Said every time: the transmitter may be on the air with nobody speaking.
-  diagnostics_.Insist(
-      base_, Diagnostics::Topic::kAccess, why, Severity::kError,
-      PortLabel(base_) + ": " + port_->PttName() + " may be left keyed: dropping it through " +
-          port_->Way() + " failed " +
-          (attempt == 1 ? std::string("once") : std::to_string(attempt) + " times") + " (" + why +
-          ")");
+  diagnostics_.Insist(base_, Diagnostics::Topic::kAccess, why, Severity::kError,
+                      PortLabel(base_) + ": " + failure_ +
+                          "; the library goes on dropping it until it is seen down");
   return false;
 }
 
-bool DeviceRoute::Write(uint16_t address, uint8_t value) {
+void DeviceRoute::Key(uint8_t value) {
+  const Line before = line_;
+  // From the moment a keying is sent, even one that fails, the line may be up.
+  line_ = Line::kUnknown;
+  wantKeyed_ = true;
   std::string why;
-  if (!port_->Write(address, value, why)) {
-    const bool keying = HoldsPttLine() && address == ControlRegister() &&
-                        (value & ParallelRegisters::kPttLine) != 0;
+  if (port_->Write(ControlRegister(), value, why)) {
+    line_ = Line::kKeyed;
+    failure_.clear();
+    Answered();
+    return;
+  }
+  // The keying is taken back: what the line still owes is a drop.
+  wantKeyed_ = false;
+  failure_ = why;
+  bool dropped = true;
+  if (!port_->MayBeKeyed()) {
+    line_ = before == Line::kKeyed ? Line::kKeyed : Line::kDown;
+    wantKeyed_ = line_ == Line::kKeyed;
+  } else {
     // A keying that may have reached the radio all the same is said to have left the
     // transmitter off only once a drop has gone through; a refused drop leaves it keyed.
-    const bool dropped =
-        !keying || !port_->MayBeKeyed() ||
-        DropLine(address, static_cast<uint8_t>(value & ~ParallelRegisters::kPttLine));
+    dropped =
+        DropLine(ControlRegister(), static_cast<uint8_t>(value & ~ParallelRegisters::kPttLine));
+    line_ = dropped ? Line::kDown : Line::kUnknown;
+  }
+  Failed("writing " + HexByte(value) + " to the control register", why,
+         dropped ? "the transmitter is not keyed" : "PTT may be left keyed");
+}
+
+void DeviceRoute::Write(uint16_t address, uint8_t value) {
+  std::string why;
+  if (!port_->Write(address, value, why)) {
     Failed("writing " + HexByte(value) + " to " + RegisterName(address), why,
-           !keying   ? "the byte did not reach the port"
-           : dropped ? "the transmitter is not keyed"
-                     : "PTT may be left keyed");
-    return false;
+           "the byte did not reach the port");
+    return;
   }
   Answered();
-  return true;
+}
+
+PttLineReport DeviceRoute::SeenDown(const std::string& why) {
+  if (line_ == Line::kKeyed && wantKeyed_) {
+    failure_ = why.empty() ? "dropped by another program" : why;
+    diagnostics_.SayAlways(Severity::kWarning, PortLabel(base_) + ": " + port_->PttName() +
+                                                   " reads down through " + port_->Way() +
+                                                   " while keyed: " + failure_);
+  } else if (DropPending()) {
+    SeenDownAgain("it reads down through " + port_->Way());
+  }
+  line_ = Line::kDown;
+  return Report(PttLineReport::State::kDown);
+}
+
+// Keyed though the route dropped it: a command that arrived late, or another program.
+PttLineReport DeviceRoute::SeenKeyed() {
+  if (!wantKeyed_ && line_ == Line::kDown) {
+    failure_ = port_->PttName() + " may be left keyed: it reads keyed through " + port_->Way() +
+               " though it was dropped";
+    diagnostics_.SayAlways(Severity::kError,
+                           PortLabel(base_) + ": " + failure_ +
+                               "; the library goes on dropping it until it reads down");
+  }
+  line_ = Line::kKeyed;
+  return Report(PttLineReport::State::kKeyed);
+}
+
+// A line known to be down stays so; any other may be keyed for all the route can tell.
+PttLineReport DeviceRoute::Unanswered(const std::string& why) {
+  if (line_ == Line::kDown) return Report(PttLineReport::State::kDown);
+  if (!failure_.empty()) return Report(PttLineReport::State::kMayBeKeyed);
+  return {PttLineReport::State::kMayBeKeyed,
+          port_->ReadsReachDevice()
+              ? "reading the control register through " + port_->Way() + " failed (" + why + ")"
+              : why};
+}
+
+PttLineReport DeviceRoute::AsHeld() const {
+  switch (line_) {
+    case Line::kDown:
+      return Report(PttLineReport::State::kDown);
+    case Line::kKeyed:
+      return Report(PttLineReport::State::kKeyed);
+    case Line::kUnknown:
+      break;
+  }
+  return Report(PttLineReport::State::kMayBeKeyed);
+}
+
+void DeviceRoute::SeenDownAgain(const std::string& how) {
+  line_ = Line::kDown;
+  failure_.clear();
+  diagnostics_.Forget(base_, Diagnostics::Topic::kAccess);
+  diagnostics_.SayAlways(Severity::kNotice,
+                         PortLabel(base_) + ": " + port_->PttName() + " is down again: " + how);
 }
 
 bool DeviceRoute::HoldsPttLine() const { return span_ == ParallelRegisters::kSpan; }

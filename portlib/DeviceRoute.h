@@ -21,6 +21,11 @@
 // when the port is first reached, since the kernel leaves it high; a write that drops it is
 // tried again when it fails, and if it still fails the line is said to be possibly keyed; and
 // it is dropped before the port is given up.
+// A line that may be keyed though it was dropped (a drop that failed, a keying that failed and
+// may have reached the device, a line read back keyed after its drop) is owed a drop: RetryDrop
+// reads the line and drops it again, quietly, until a read shows it down (or, for a device that
+// cannot be asked, a drop goes through), and then says it is down. The line's state as the
+// device says it is ReadPttLine's, with the reason when it is not what the last write asked.
 class DeviceRoute : public PortRoute {
  public:
   // What the registers read while no source reaches the port.
@@ -40,7 +45,12 @@ class DeviceRoute : public PortRoute {
   uint8_t ReadByte(uint16_t address) override;
   void WriteByte(uint16_t address, uint8_t value) override;
   RouteDescription Describe() override;
-  bool PttKnownDown() const override { return pttDown_; }
+  bool PttKnownDown() const override { return line_ == Line::kDown; }
+  PttLineReport ReadPttLine() override;
+  bool DropPending() const override { return !wantKeyed_ && line_ != Line::kDown; }
+  // Does nothing within kDropRetrySpacing (or the policy's dropAgain, when shorter) of the last
+  // attempt, so that the reads and the write of one keying make one attempt between them.
+  void RetryDrop() override;
   FatalDrop DropOnDeath() const override { return port_ ? port_->DropOnDeath() : FatalDrop{}; }
 
   // Attempts at a write that drops the line, and the pause between them: a device that failed
@@ -50,6 +60,7 @@ class DeviceRoute : public PortRoute {
   static constexpr int kDropAttempts = 3;
   static constexpr std::chrono::milliseconds kDropRetryPause{10};
   static constexpr std::chrono::milliseconds kDropRetryWindow{500};
+  static constexpr std::chrono::milliseconds kDropRetrySpacing{200};
 
  private:
   DevicePort* Reachable();
@@ -60,7 +71,14 @@ class DeviceRoute : public PortRoute {
   void DropLineOfNewPort();
   void DropLineBeforeRelease();
   bool DropLine(uint16_t address, uint8_t value);
-  bool Write(uint16_t address, uint8_t value);
+  void Key(uint8_t value);
+  void Write(uint16_t address, uint8_t value);
+  PttLineReport SeenDown(const std::string& why);
+  PttLineReport SeenKeyed();
+  PttLineReport Unanswered(const std::string& why);
+  PttLineReport AsHeld() const;
+  PttLineReport Report(PttLineReport::State state) const { return {state, failure_}; }
+  void SeenDownAgain(const std::string& how);
   bool HoldsPttLine() const;
   bool DropsPttLine(uint16_t address, uint8_t value) const;
   uint16_t ControlRegister() const;
@@ -78,5 +96,13 @@ class DeviceRoute : public PortRoute {
   bool tried_ = false;
   RetryPolicy::Clock::time_point nextTry_{};
   std::string description_;
-  bool pttDown_ = true;
+  // What the PTT line does as far as the route knows: unknown from the moment a keying is sent
+  // until it went through, and after a failed drop.
+  enum class Line { kDown, kKeyed, kUnknown };
+  Line line_ = Line::kDown;
+  // What the last write to the control register asked for, a failed keying being taken back.
+  bool wantKeyed_ = false;
+  // Why the line is not as that write asked, in the device's words.
+  std::string failure_;
+  RetryPolicy::Clock::time_point lastDrop_{};
 };

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "portio/PortIOExports.h"
 #include "portlib/LibraryFolder.h"
 #include "portlib/PortLibrary.h"
 #include "portlib/WatchdogLink.h"
@@ -19,6 +21,15 @@ PortLibrary gLibrary;
 // The watchdog lies beside the library, as talmona-ptt does beside the program.
 [[maybe_unused]] const bool gWatched =
     (gLibrary.WatchAgainstDeath(LibraryFolder() + WatchdogLink::kProgramFile), true);
+
+// At most size bytes with the terminating zero, cut short when longer; nothing when text is
+// null or size 0.
+void CopyText(const std::string& from, char* text, uint32_t size) {
+  if (text == nullptr || size == 0) return;
+  const size_t length = std::min<size_t>(from.size(), size - 1);
+  std::memcpy(text, from.data(), length);
+  text[length] = '\0';
+}
 
 }  // namespace
 
@@ -74,11 +85,7 @@ void PORTIO_CALL PioWritePortBufferUlong(uint16_t port, const uint32_t* buffer, 
 
 int32_t PORTIO_CALL PioDescribePort(uint16_t port, char* text, uint32_t size) {
   const RouteDescription route = gLibrary.Describe(port);
-  if (text != nullptr && size > 0) {
-    const size_t length = std::min<size_t>(route.text.size(), size - 1);
-    std::memcpy(text, route.text.data(), length);
-    text[length] = '\0';
-  }
+  CopyText(route.text, text, size);
   return (route.answers ? 1 : 0) | (route.pttOnly ? 2 : 0);
 }
 
@@ -88,6 +95,20 @@ uint32_t PORTIO_CALL PioListPorts(uint16_t* bases, uint32_t size) {
     std::copy_n(named.begin(), std::min<size_t>(named.size(), size), bases);
   }
   return static_cast<uint32_t>(named.size());
+}
+
+int32_t PORTIO_CALL PioPttLineState(uint16_t port, char* text, uint32_t size) {
+  const PttLineReport line = gLibrary.PttLineState(port);
+  CopyText(line.why, text, size);
+  switch (line.state) {
+    case PttLineReport::State::kDown:
+      return kPioLineDown;
+    case PttLineReport::State::kKeyed:
+      return kPioLineKeyed;
+    case PttLineReport::State::kMayBeKeyed:
+      break;
+  }
+  return kPioLineMayBeKeyed;
 }
 
 }  // extern "C"

@@ -50,7 +50,9 @@
  *   simulated:TRACEFILE         the simulated port below, traced to the file
  * Each kind's own header says how its device is driven. A routed port's three registers read
  * as an idle parallel port's (the control register reads the last byte written), and only a
- * change of the PTT bit reaches the device; a keying that failed reads back unkeyed. A port
+ * change of the PTT bit reaches the device (or a write of the bit to a line whose state is
+ * unknown); a keying that failed reads back unkeyed, and a drop that failed reads as written,
+ * so that the next keying is always sent, while the library goes on dropping the line. A port
  * named on a line that cannot be understood, or on two lines, is absent, and so is every port
  * when the file is there but cannot be read: no port is ever keyed by a guess. Each problem is
  * said once, with the file's name and the line's number.
@@ -81,8 +83,13 @@
  * keys the transmitter. When the library first reaches a real port it reads the control
  * register and, if the PTT bit is set, clears it at once and says so. A write to the control
  * register that clears the PTT bit and fails is tried twice more, 10 ms apart; if it still
- * fails the library says the line may be left keyed. Before a port is released (unloading)
- * its PTT bit is cleared too.
+ * fails the library says the line may be left keyed. Such a line, like one whose keying failed
+ * after it may have reached the device and one read back keyed after it was dropped, is owed a
+ * drop: the library tries it again, without a word, at each access to the port but a keying
+ * (at most one attempt every 200 ms) and once a second on a thread of its own, until a read
+ * shows the line down (for a device that cannot be asked, until a drop goes through), and then
+ * says once that it is down again. It stops trying when the library is unloaded. Before a port
+ * is released (unloading) its PTT bit is cleared too.
  *
  * What the library says
  * ---------------------
@@ -160,13 +167,23 @@
  * PioPttLineState says what the PTT line of the port that the address belongs to does now:
  * 0 when it is down, 1 when it is keyed, 2 when the library cannot tell and it may be keyed (a
  * command to the device failed; the library goes on trying to drop it until a read confirms it
- * is down). Where the device can say, it is asked (the control register of a real port, a
- * serial device's modem lines, the radio's PTT through the daemon or hamlib), within the time
- * of an access; otherwise the state is the one the route holds. An absent or busy port's line
- * is down, since nothing was keyed. When the state is not the one the program's last write to
- * the control register asked for (its PTT bit), one line of text says why ("absent: ...",
- * "dropped at its transmit limit of 120 s", "dropped by another program"), written to text as
- * PioDescribePort writes its line; otherwise text is empty.
+ * is down). It opens the port as an access would, and makes an owed drop's next attempt first.
+ * Where the device can say, it is asked, within the time of an access: a real port's control
+ * register (ppdev, direct I/O), a serial device's modem lines (TIOCMGET; on Windows
+ * IOCTL_SERIAL_GET_DTRRTS, where the driver answers it), the radio's PTT through rigctld ("t")
+ * or hamlib (rig_get_ptt), the simulated port's bank. A CM108 GPIO pin cannot be read back, nor
+ * can a serial device that the route has closed after a failure (opening it again would raise
+ * its lines for a moment): their state is the one the route holds. A question that fails leaves
+ * a line known to be down as down, and any other as may be keyed. An absent or busy port's line
+ * is down, since nothing was keyed, and its text always says why ("absent: ...", "busy: ...").
+ * A line held up for its tail is down: the program's drop was taken, and the tail ends by
+ * itself. Otherwise, when the state is not the one the program's last write to the control
+ * register asked for (its PTT bit), one line of text says why: the device's own words for a
+ * keying that failed, "dropped at its transmit limit of 120 s", "dropped by another program"
+ * (or the device's words) for a line found down while keyed, "PTT may be left keyed: dropping
+ * it through ... failed ..." for a drop that did not go through, "... reads keyed ... though it
+ * was dropped" for a line found keyed after its drop; otherwise text is empty. The text is
+ * written as PioDescribePort writes its line.
  *
  * All functions may be called from any thread; they are serialised inside the library. Ports
  * claimed are released and every file closed when the library is unloaded.

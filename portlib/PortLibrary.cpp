@@ -8,7 +8,6 @@
 
 #include "core/PortAddress.h"
 #include "portlib/LibraryFolder.h"
-#include "portlib/ParallelRegisters.h"
 #include "portlib/PortConfig.h"
 #include "portlib/PortSource.h"
 
@@ -33,6 +32,18 @@ RouteDescription PortLibrary::Describe(uint16_t address) noexcept {
   }
 }
 
+PttLineReport PortLibrary::PttLineState(uint16_t address) noexcept {
+  try {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return Router().PttLineState(address);
+  } catch (const std::exception& error) {
+    return {PttLineReport::State::kMayBeKeyed,
+            std::string("the port library failed: ") + error.what()};
+  } catch (...) {
+    return {PttLineReport::State::kMayBeKeyed, "the port library failed"};
+  }
+}
+
 std::vector<uint16_t> PortLibrary::NamedPorts() noexcept {
   try {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -52,6 +63,7 @@ PortLibrary::~PortLibrary() {
   }
   limiter_.reset();
   tailTimers_.reset();
+  pendingDrops_.reset();
 }
 
 std::string PortLibrary::DefaultConfigPath() { return LibraryFolder() + kConfigFileName; }
@@ -77,6 +89,7 @@ PortRouter& PortLibrary::Router() {
     }
     WatchTransmitLimits();
     HoldTails();
+    DropAgainWhilePending();
   }
   return *router_;
 }
@@ -155,6 +168,14 @@ void PortLibrary::HoldTails() {
   router_->HoldDrops(std::move(tails), tailTimers_.get());
 }
 
+void PortLibrary::DropAgainWhilePending() {
+  pendingDrops_ = std::make_unique<PendingDrops>(retry_.dropAgain, [this](uint16_t base) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (router_) router_->RetryDrop(base);
+  });
+  router_->Watch(pendingDrops_.get());
+}
+
 void PortLibrary::DropAtLimit(uint16_t base) {
   const std::lock_guard<std::mutex> lock(mutex_);
   const PortConfig::TransmitLimit* limit = nullptr;
@@ -162,13 +183,10 @@ void PortLibrary::DropAtLimit(uint16_t base) {
     if (candidate.base == base) limit = &candidate;
   }
   if (!router_ || limit == nullptr) return;
-  const auto control = static_cast<uint16_t>(base + ParallelRegisters::kControlOffset);
-  router_->WriteByte(
-      control, static_cast<uint8_t>(router_->ReadByte(control) & ~ParallelRegisters::kPttLine));
-  // The limit is the limit: no tail after it.
-  router_->EndHold(base);
   char seconds[16];
   std::snprintf(seconds, sizeof seconds, "%g s", static_cast<double>(limit->time.count()) / 1000);
+  // The limit is the limit: no tail after it.
+  router_->DropLine(base, std::string("dropped at its transmit limit of ") + seconds);
   diagnostics_.SayAlways(Severity::kWarning,
                          PortLabel(base) + ": the PTT line was keyed for its transmit limit of " +
                              seconds + " (" + configPath_ + " line " + std::to_string(limit->line) +

@@ -11,6 +11,7 @@
 #include "portlib/ConfigReader.h"
 #include "portlib/DeathWatch.h"
 #include "portlib/Diagnostics.h"
+#include "portlib/PendingDrops.h"
 #include "portlib/PortBank.h"
 #include "portlib/PortRoute.h"
 #include "portlib/PortRouter.h"
@@ -69,6 +70,8 @@ class PortLibrary {
 
   // How the port the address belongs to is reached, opening it as an access would.
   RouteDescription Describe(uint16_t address) noexcept;
+  // What the PTT line of the port the address belongs to does now, asked as an access would.
+  PttLineReport PttLineState(uint16_t address) noexcept;
 
   // The bases of LPT1, LPT2 and LPT3, then of every other port portio.ini names.
   std::vector<uint16_t> NamedPorts() noexcept;
@@ -79,6 +82,7 @@ class PortLibrary {
   PortRouter& Router();
   void WatchTransmitLimits();
   void HoldTails();
+  void DropAgainWhilePending();
   // On the limiter's thread.
   void DropAtLimit(uint16_t base);
   std::unique_ptr<RouteMaker> ConfiguredOrParallelRoutes();
@@ -101,4 +105,5 @@ class PortLibrary {
   // Their threads take the lock to drop a line: stopped once the router has gone.
   std::unique_ptr<TransmitLimiter> limiter_;
   std::unique_ptr<PortTimers> tailTimers_;
+  std::unique_ptr<PendingDrops> pendingDrops_;
 };

@@ -4,6 +4,7 @@
 
 #include "portlib/FatalDrop.h"
 #include "portlib/PortBank.h"
+#include "portlib/PttLineReport.h"
 
 // What a route says of itself, for tools that show the operator how each port is reached.
 struct RouteDescription {
@@ -27,6 +28,14 @@ class PortRoute : public PortBank {
   // The port's PTT line is known to be down: never keyed, or dropped and the drop went
   // through. A failed command leaves it unknown, which counts as possibly keyed.
   virtual bool PttKnownDown() const { return true; }
+  // What the PTT line does now, asked of the device where it can say, within an access's time.
+  virtual PttLineReport ReadPttLine() {
+    return {PttKnownDown() ? PttLineReport::State::kDown : PttLineReport::State::kMayBeKeyed, {}};
+  }
+  // The line was dropped (or a keying taken back) and is not yet seen down: the route owes it a
+  // drop, which RetryDrop tries once more.
+  virtual bool DropPending() const { return false; }
+  virtual void RetryDrop() {}
   // How a dying process drops the line as it stands now; none when it cannot.
   virtual FatalDrop DropOnDeath() const { return {}; }
 };

@@ -10,5 +10,7 @@ struct RetryPolicy {
   using Clock = std::chrono::steady_clock;
 
   std::chrono::milliseconds backOff{1000};
+  // How often a line that may be left keyed is dropped again while nothing accesses its port.
+  std::chrono::milliseconds dropAgain{1000};
   std::function<Clock::time_point()> now = [] { return Clock::now(); };
 };

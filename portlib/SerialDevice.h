@@ -25,6 +25,14 @@ class SerialDevice {
   virtual bool Take(Handle handle, const std::string& path, std::string& why) = 0;
   virtual bool Raise(Handle handle, unsigned lines, std::string& why) = 0;
   virtual bool Lower(Handle handle, unsigned lines, std::string& why) = 0;
+  // Which of the lines are high now, as the device's driver tells (high, a mask). A driver
+  // that cannot tell leaves the caller to hold to what it set.
+  enum class Query { kAnswered, kFailed, kCannotAsk };
+  virtual Query ReadLines(Handle, unsigned& high, std::string& why) {
+    (void)high;
+    (void)why;
+    return Query::kCannotAsk;
+  }
   virtual void Close(Handle handle) = 0;
   // The one call that lowers the lines of an open device, for a dying process.
   virtual FatalDrop LowerOnDeath(Handle, unsigned) const { return {}; }

@@ -45,6 +45,22 @@ bool SerialPttLine::Set(bool keyed, std::string& why) {
   return Fail(std::string(keyed ? "raising " : "lowering ") + LineName(ptt_), failure, why);
 }
 
+PttLine::Reading SerialPttLine::ReadBack(std::string& why) {
+  if (!open_) return Reading::kCannotAsk;
+  unsigned high = 0;
+  std::string failure;
+  switch (device_->ReadLines(handle_, high, failure)) {
+    case SerialDevice::Query::kAnswered:
+      return (high & ptt_) != 0 ? Reading::kKeyed : Reading::kDown;
+    case SerialDevice::Query::kCannotAsk:
+      return Reading::kCannotAsk;
+    case SerialDevice::Query::kFailed:
+      break;
+  }
+  Fail("reading the modem lines", failure, why);
+  return Reading::kFailed;
+}
+
 FatalDrop SerialPttLine::DropOnDeath() const {
   return open_ ? device_->LowerOnDeath(handle_, ptt_) : FatalDrop{};
 }

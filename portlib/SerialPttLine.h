@@ -9,7 +9,9 @@
 
 // PTT on a modem line (RTS or DTR) of a serial device, the other line held low or high.
 // Opening a serial device raises both lines on Linux (and on many Windows drivers), which
-// would key the radio: the PTT line is lowered first, the moment the device is open.
+// would key the radio: the PTT line is lowered first, the moment the device is open. The line
+// is read back from the open device; a closed one is not asked, since opening it again would
+// raise its lines for a moment.
 class SerialPttLine : public PttLine {
  public:
   SerialPttLine(const RouteSpec& route, std::shared_ptr<SerialDevice> device);
@@ -20,6 +22,7 @@ class SerialPttLine : public PttLine {
   std::string Way() const override;
   bool Open(std::string& why) override;
   bool Set(bool keyed, std::string& why) override;
+  Reading ReadBack(std::string& why) override;
   void Close() override;
   FatalDrop DropOnDeath() const override;
 

@@ -20,6 +20,9 @@ class SimulatedPortRoute : public PortRoute {
   bool PttKnownDown() const override {
     return !hasPtt_ || (bank_.Peek(control_) & ParallelRegisters::kPttLine) == 0;
   }
+  PttLineReport ReadPttLine() override {
+    return {PttKnownDown() ? PttLineReport::State::kDown : PttLineReport::State::kKeyed, {}};
+  }
   FatalDrop DropOnDeath() const override {
     if (!hasPtt_) return {};
     return bank_.Trace().RecordOnDeath(

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "core/PttLineState.h"
 #include "portio/TPortIO.h"
 #include "ptt-tool/ToolCommand.h"
 
 // talmona-ptt: answers an operator's first question, "does my PTT work?", through the same
 // port library and component as the program. It lists the parallel ports with the route each
 // takes and the state of pin 16, or keys pin 16 of one for a while and drops it; a request to
-// end (Stop, from any thread) drops the line at once. It never leaves the line keyed.
+// end (Stop, from any thread) drops the line at once. It never leaves the line keyed. The
+// line's state is what the library says of it (read back from the device where it can be),
+// so "keyed" is said only of a line the library says is keyed.
 class PttTool {
  public:
   // Exit statuses; a keying ended by a request to end gives 128 + the request's number.
@@ -47,7 +50,10 @@ class PttTool {
   int Key(const std::string& name, uint16_t base, std::chrono::milliseconds keying);
   bool Activate();
   Route RouteOf(uint16_t base);
-  int DropLine(const std::string& name, uint16_t control);
+  // Drops the port's line; kMayBeKeyed, saying why, when the library cannot say it is down.
+  int DropLine(const std::string& name, uint16_t base);
+  // What the port's PTT line does, as the library says.
+  PttLineState LineOf(uint16_t base);
   // Waits for the time, or until Stop; the request, 0 when the time ran out.
   int WaitOrStop(std::chrono::milliseconds time);
   int StopRequest();

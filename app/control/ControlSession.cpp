@@ -198,6 +198,9 @@ std::string OutcomeAnswer(KeyingOutcome outcome, const std::string& played, bool
     case KeyingOutcome::NotReleased:
       return ControlAnswer::Failed("the port failed as the PTT line was to drop after " + played)
           .Format();
+    case KeyingOutcome::LineLost:
+      return ControlAnswer::Failed("the PTT line was lost during " + played + ", which was stopped")
+          .Format();
     case KeyingOutcome::Stopped:
       return ControlAnswer::Stopped(clientGone ? kStoppedByClientGone
                                     : byClient ? kStoppedByClient

@@ -38,6 +38,8 @@ const HamlibLibrary* HamlibLibrary::Load(const std::string& fileName, std::strin
   Bind(handle, "rig_close", library->close, missing);
   Bind(handle, "rig_cleanup", library->cleanup, missing);
   Bind(handle, "rig_set_ptt", library->setPtt, missing);
+  Bind(handle, "rig_get_ptt", library->getPtt, missing);
+  Bind(handle, "rig_set_cache_timeout_ms", library->setCacheTimeout, missing);
   Bind(handle, "rig_token_lookup", library->tokenLookup, missing);
   Bind(handle, "rig_set_conf", library->setConf, missing);
   Bind(handle, "rigerror2", library->errorText, missing);

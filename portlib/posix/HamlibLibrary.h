@@ -18,6 +18,8 @@ struct HamlibLibrary {
   decltype(&::rig_close) close = nullptr;
   decltype(&::rig_cleanup) cleanup = nullptr;
   decltype(&::rig_set_ptt) setPtt = nullptr;
+  decltype(&::rig_get_ptt) getPtt = nullptr;
+  decltype(&::rig_set_cache_timeout_ms) setCacheTimeout = nullptr;
   decltype(&::rig_token_lookup) tokenLookup = nullptr;
   decltype(&::rig_set_conf) setConf = nullptr;
   decltype(&::rigerror2) errorText = nullptr;

@@ -186,6 +186,11 @@ void HamlibPttLine::StartOpening() {
       why = way + ": hamlib does not take the settings (" + TakeLastMessage() + ")";
       hamlib.cleanup(rig);
       rig = nullptr;
+    } else if (hamlib.setCacheTimeout(rig, HAMLIB_CACHE_PTT, 0) != RIG_OK) {
+      // What hamlib remembers of its own set_ptt is no read-back of the radio.
+      why = way + ": hamlib does not let its PTT go uncached (" + TakeLastMessage() + ")";
+      hamlib.cleanup(rig);
+      rig = nullptr;
     } else if (std::string refused; !HoldCatLines(hamlib, rig, lines, refused)) {
       why = way + ": " + refused;
       hamlib.cleanup(rig);
@@ -208,32 +213,61 @@ void HamlibPttLine::StartOpening() {
 }
 
 bool HamlibPttLine::Set(bool keyed, std::string& why) {
+  return Ask(
+      keyed ? "keying" : "unkeying", [this, keyed] { return SetPtt(keyed); }, true, why);
+}
+
+PttLine::Reading HamlibPttLine::ReadBack(std::string& why) {
+  ptt_t ptt = RIG_PTT_OFF;
+  int code = RIG_OK;
+  // A question that fails leaves the radio open: closing it would not drop a CAT PTT, and the
+  // next command finds out whether the way to it is still there.
+  const bool answered = Ask(
+      "asking the radio's PTT",
+      [this, &ptt, &code] {
+        code = GetPtt(ptt);
+        // A radio that cannot say is no failure: the line is what the route set.
+        return code == -RIG_ENIMPL || code == -RIG_ENAVAIL ? RIG_OK : code;
+      },
+      false, why);
+  if (!answered) return Reading::kFailed;
+  if (code != RIG_OK) return Reading::kCannotAsk;
+  return ptt == RIG_PTT_OFF ? Reading::kDown : Reading::kKeyed;
+}
+
+template <typename Call>
+bool HamlibPttLine::Ask(const std::string& what, Call call, bool closeOnFailure, std::string& why) {
   if (!Open(why)) return false;
-  int code = SetPtt(keyed);
+  int code = call();
   if (code == -RIG_EIO) {
     // The way to the radio is gone (a rigctld restarted, a USB cable pulled and put back) and
     // hamlib does not find it again by itself: opened afresh, the radio is asked once more,
     // so that the key-up after such a loss still keys. A radio that does not answer times out
     // instead and is not asked again.
-    const std::string lost = Failure(*hamlib_, keyed ? "keying" : "unkeying", Way(), code);
+    const std::string lost = Failure(*hamlib_, what, Way(), code);
     Close();
     std::string reopening;
     if (!Open(reopening)) {
       why = lost + "; opening it again: " + reopening;
       return false;
     }
-    code = SetPtt(keyed);
+    code = call();
   }
   if (code == RIG_OK) return true;
-  why = Failure(*hamlib_, keyed ? "keying" : "unkeying", Way(), code);
+  why = Failure(*hamlib_, what, Way(), code);
   // Opened afresh by the next call: a radio switched off and on again, a cable put back.
-  Close();
+  if (closeOnFailure) Close();
   return false;
 }
 
 int HamlibPttLine::SetPtt(bool keyed) {
   TakeLastMessage();
   return hamlib_->setPtt(rig_, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
+}
+
+int HamlibPttLine::GetPtt(ptt_t& ptt) {
+  TakeLastMessage();
+  return hamlib_->getPtt(rig_, RIG_VFO_CURR, &ptt);
 }
 
 void HamlibPttLine::Close() {

@@ -18,7 +18,9 @@
 // switched-off radio holds a PTT call well under a second. Opening may take several commands
 // and seconds (a radio that does not answer): it runs on a thread of its own, the caller waits
 // kOpenWait at most, and a later Open takes the radio over once hamlib has opened it. A call
-// that finds the way to the radio lost opens it again and repeats itself once.
+// that finds the way to the radio lost opens it again and repeats itself once. The line is read
+// back with rig_get_ptt, as the radio (or the daemon behind hamlib's network model) says it; a
+// radio that cannot say leaves the route to hold to what it set.
 // Hamlib's own messages go nowhere of their own: its errors are kept, and the last one is
 // added to the reason of a failure. Hamlib itself is loaded at the first Open; without it the
 // line never opens and says so, and nothing is keyed.
@@ -39,6 +41,7 @@ class HamlibPttLine : public PttLine {
   std::string Way() const override;
   bool Open(std::string& why) override;
   bool Set(bool keyed, std::string& why) override;
+  Reading ReadBack(std::string& why) override;
   void Close() override;
 
  private:
@@ -47,6 +50,12 @@ class HamlibPttLine : public PttLine {
   void StartOpening();
   // Hamlib's code for the call.
   int SetPtt(bool keyed);
+  int GetPtt(ptt_t& ptt);
+  // Runs call (hamlib's code), opening the radio again and repeating it once when it finds the
+  // way to the radio lost; what: the call, for messages. False, saying why, when it failed,
+  // and then the radio is closed if closeOnFailure, to be opened afresh by the next call.
+  template <typename Call>
+  bool Ask(const std::string& what, Call call, bool closeOnFailure, std::string& why);
 
   int model_;
   std::string device_;

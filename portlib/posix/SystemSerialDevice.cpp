@@ -70,6 +70,16 @@ bool SystemSerialDevice::Lower(Handle handle, unsigned lines, std::string& why) 
   return ModemControl(handle, TIOCMBIC, lines, why);
 }
 
+SerialDevice::Query SystemSerialDevice::ReadLines(Handle handle, unsigned& high, std::string& why) {
+  int bits = 0;
+  if (::ioctl(static_cast<int>(handle), TIOCMGET, &bits) != 0) {
+    why = std::strerror(errno);
+    return Query::kFailed;
+  }
+  high = ((bits & TIOCM_RTS) != 0 ? kRts : 0u) | ((bits & TIOCM_DTR) != 0 ? kDtr : 0u);
+  return Query::kAnswered;
+}
+
 FatalDrop SystemSerialDevice::LowerOnDeath(Handle handle, unsigned lines) const {
   FatalDrop drop = FatalDrop::IoctlNumber(handle, TIOCMBIC, ModemBits(lines));
   // Open set HUPCL.

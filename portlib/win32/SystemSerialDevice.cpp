@@ -1,10 +1,18 @@
 #include "portlib/SystemSerialDevice.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include "portlib/win32/SystemErrorText.h"
 
 namespace {
+
+// The serial driver's request for the state of its two output lines, and its answer's bits, as
+// the driver kit's ntddser.h has them (that header needs the kit's own types).
+constexpr DWORD kGetDtrRts =
+    CTL_CODE(FILE_DEVICE_SERIAL_PORT, 30, METHOD_BUFFERED, FILE_ANY_ACCESS);
+constexpr ULONG kDtrState = 0x1;
+constexpr ULONG kRtsState = 0x2;
 
 std::string LastErrorText() { return SystemErrorText(::GetLastError()); }
 
@@ -71,6 +79,25 @@ bool SystemSerialDevice::Raise(Handle handle, unsigned lines, std::string& why) 
 
 bool SystemSerialDevice::Lower(Handle handle, unsigned lines, std::string& why) {
   return Escape(handle, lines, CLRRTS, CLRDTR, why);
+}
+
+SerialDevice::Query SystemSerialDevice::ReadLines(Handle handle, unsigned& high, std::string& why) {
+  ULONG lines = 0;
+  DWORD returned = 0;
+  if (::DeviceIoControl(reinterpret_cast<HANDLE>(handle), kGetDtrRts, nullptr, 0, &lines,
+                        sizeof lines, &returned, nullptr) &&
+      returned == sizeof lines) {
+    high = ((lines & kRtsState) != 0 ? kRts : 0u) | ((lines & kDtrState) != 0 ? kDtr : 0u);
+    return Query::kAnswered;
+  }
+  const DWORD code = ::GetLastError();
+  // A driver of its own (some USB adapters') that knows no such request.
+  if (code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED ||
+      code == ERROR_INVALID_PARAMETER || code == NO_ERROR) {
+    return Query::kCannotAsk;
+  }
+  why = SystemErrorText(code);
+  return Query::kFailed;
 }
 
 FatalDrop SystemSerialDevice::LowerOnDeath(Handle handle, unsigned lines) const {

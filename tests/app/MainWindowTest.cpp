@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -361,6 +363,90 @@ TEST_F(MainWindowTest, ReleaseFailureReachesTheApplicationsHandler) {
   EXPECT_EQ(dialogs.MessageTexts(), Strings{"port not reachable"});
   EXPECT_TRUE(main->Showing());
 }
+
+// A port library that says what the line really does: a key-up it reads down fails as an
+// inactive component does, a line it loses under the message stops it with a box of its own
+// (and the request that asked for it hears so), and a line it still reads keyed after the
+// release reaches the application's handler as a failed release does.
+struct LineStateCase {
+  const char* name;
+  uint8_t control;
+  std::function<PttLineState(SimulatedPort&, bool playing)> library;
+  Strings played, boxes;
+  std::string logged;
+  KeyingOutcome told;
+};
+
+void PrintTo(const LineStateCase& c, std::ostream* os) { *os << c.name; }
+
+class MainWindowLineStateTest : public MainWindowTest,
+                                public testing::WithParamInterface<LineStateCase> {};
+
+TEST_P(MainWindowLineStateTest, TheOperatorIsShownALineThatIsNotWhatTheProgramAskedFor) {
+  const LineStateCase& c = GetParam();
+  std::atomic<bool> playing{false};
+  port.lineState = [&](uint16_t) { return c.library(port, playing); };
+  player.whilePlaying = [&] {
+    playing = true;
+    if (c.told == KeyingOutcome::LineLost) player.PlayUntilStopped();
+    playing = false;
+  };
+  Start("filepath0=/m/0.wav\r\nPTTPort=LPT1\r\nPTTDelay=0\r\n");
+  port.Set(0x37A, c.control);
+  log.lines.clear();
+  ShowAndFocus(main->MsgButtons[0]);
+  std::vector<KeyingOutcome> told;
+  // As the control endpoint hands a request over: on the GUI thread, under its handler.
+  Application->Guard(
+      [&] { main->PlayFromOutside(0, [&](KeyingOutcome outcome) { told.push_back(outcome); }); });
+  EXPECT_EQ(player.played, c.played);
+  EXPECT_EQ(dialogs.MessageTexts(), c.boxes);
+  EXPECT_EQ(log.lines, Strings{c.logged});
+  EXPECT_EQ(told, std::vector<KeyingOutcome>{c.told});
+  EXPECT_EQ(port.Get(0x37A) & 4, 0);
+}
+
+using Line = PttLineState::Line;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MainWindowLineStateTest,
+    testing::Values(
+        LineStateCase{
+            "AnAbsentPort",
+            0xFF,
+            [](SimulatedPort&, bool) {
+              return PttLineState{Line::Down, "absent: /dev/ttyUSB9: No such file or directory"};
+            },
+            {},
+            {"An error occured when trying to PTT your radio."},
+            "keying: the PTT line at 0x037A could not be raised (the port library says it is "
+            "down: absent: /dev/ttyUSB9: No such file or directory); the message was not played",
+            KeyingOutcome::NotKeyed},
+        LineStateCase{
+            "TheTransmitLimitUnderTheMessage",
+            0xCB,
+            [](SimulatedPort& port, bool playing) {
+              if (playing) return PttLineState{Line::Down, "dropped at its transmit limit of 1 s"};
+              return PttLineState{(port.Get(0x37A) & 4) != 0 ? Line::Keyed : Line::Down, ""};
+            },
+            {"/m/0.wav"},
+            {"The PTT line was lost during the message; the message was stopped."},
+            "keying: the PTT line at 0x037A was lost during the message (the port library says "
+            "it is down: dropped at its transmit limit of 1 s); the message was stopped",
+            KeyingOutcome::LineLost},
+        LineStateCase{
+            "ALineLeftKeyed",
+            0xCB,
+            [](SimulatedPort& port, bool) {
+              if ((port.Get(0x37A) & 4) != 0) return PttLineState{Line::Keyed, ""};
+              return PttLineState{Line::MayBeKeyed, "rigctld localhost:4532: RPRT -11"};
+            },
+            {"/m/0.wav"},
+            {"The PTT line may be left keyed after the message."},
+            "keying: the PTT line at 0x037A may be left keyed after the message (the port "
+            "library says it may be keyed: rigctld localhost:4532: RPRT -11)",
+            KeyingOutcome::NotReleased}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ConfigureTwiceShowsOneWindowAndKeysStillWork) {
   Start();

@@ -6,36 +6,11 @@
 #include <thread>
 #include <utility>
 
-#include "keying/KeyingSequence.h"
-#include "tests/support/InlineWait.h"
-#include "tests/support/RecordingClock.h"
-#include "tests/support/RecordingOperatorLog.h"
-#include "tests/support/RecordingPlayer.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/SimulatedPort.h"
+#include "tests/keying/KeyingFixture.h"
 
 namespace {
 
 using Accesses = std::vector<std::string>;
-
-struct KeyingFixture : testing::Test {
-  SimulatedPort port;
-  KeyedLineGuard line{port};
-  RecordingPlayer player;
-  RecordingClock clock;
-  ScriptedDialogs dialogs;
-  InlineWait waits;
-  RecordingOperatorLog log;
-  OncePerCause reasons{log};
-
-  void Run(const std::string& path, PTT ptt, uint16_t address) {
-    KeyingSequence(line, player, clock, dialogs, waits, reasons).Run(path, ptt, address);
-  }
-  // The PTT bit as the transmitter sees it while the message plays.
-  void WatchBitDuringPlayback(uint16_t control, std::vector<bool>& seen) {
-    player.whilePlaying = [this, control, &seen] { seen.push_back(port.Get(control) & 4); };
-  }
-};
 
 const PTT kLpt1Keyed{true, 250, "LPT1"};
 

@@ -707,4 +707,44 @@ TEST_F(PortIOTest, DescribePortIsLookedUpAtItsFirstUseOnlyAndNeedNotExist) {
   EXPECT_EQ(port.DescribePort(0x37a), std::nullopt);
 }
 
+// What the library says of a line, as the keying takes it: a state of none of its three kinds
+// is in doubt, never down.
+TEST_F(PortIOTest, ThePttLineStateIsLookedUpAtItsFirstUseOnlyAndNeedNotExist) {
+  TPortIO& port = Create();
+  ExpectNotActiveError([&] { port.ReadPttLine(0x37a); });
+  port.ActivateDriver();
+  system.ports[0x37a] = 0xCF;
+  system.lines[0x27a] = {kPioLineDown, "absent: no port at 0x0278"};
+  system.lines[0x3be] = {kPioLineMayBeKeyed, "rigctld: no answer"};
+  system.lines[0x2ea] = {7, "a state of a later library"};
+  system.calls.clear();
+
+  using Line = PttLineState::Line;
+  const struct {
+    uint16_t port;
+    Line line;
+    const char* why;
+  } cases[] = {{0x37a, Line::Keyed, ""},
+               {0x27a, Line::Down, "absent: no port at 0x0278"},
+               {0x3be, Line::MayBeKeyed, "rigctld: no answer"},
+               {0x2ea, Line::MayBeKeyed, "a state of a later library"}};
+  for (const auto& c : cases) {
+    const std::optional<PttLineState> state = port.ReadPttLine(c.port);
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->line, c.line) << c.port;
+    EXPECT_EQ(state->why, c.why);
+  }
+  EXPECT_EQ(system.TakeCalls(),
+            (Calls{"GetProcAddress(PioPttLineState)", "PioPttLineState(port=0x37a)",
+                   "PioPttLineState(port=0x27a)", "PioPttLineState(port=0x3be)",
+                   "PioPttLineState(port=0x2ea)"}));
+
+  // A library without the call activates all the same, and says nothing of the line.
+  port.DeactivateDriver();
+  system.Fail("GetProcAddress(PioPttLineState)", kErrorProcNotFound);
+  port.ActivateDriver();
+  ASSERT_TRUE(port.ActiveHW());
+  EXPECT_EQ(port.ReadPttLine(0x37a), std::nullopt);
+}
+
 }  // namespace

@@ -33,19 +33,39 @@ struct FakeDeviceState {
   }
 };
 
+// The serial device keeps its lines' levels as the kernel would (both high at the open) and
+// reads them back, unless the test makes it a driver that cannot say.
 class FakeSerialDevice : public SerialDevice, public FakeDeviceState {
  public:
   bool Open(const std::string& path, Handle& handle, std::string& why) override {
-    return FakeDeviceState::Open(path, handle, why);
+    if (!FakeDeviceState::Open(path, handle, why)) return false;
+    high = kRts | kDtr;
+    return true;
   }
   bool Take(Handle, const std::string&, std::string& why) override { return Call("take", why); }
   bool Raise(Handle, unsigned lines, std::string& why) override {
-    return Call("raise " + Names(lines), why);
+    if (!Call("raise " + Names(lines), why)) return false;
+    high |= lines;
+    return true;
   }
   bool Lower(Handle, unsigned lines, std::string& why) override {
-    return Call("lower " + Names(lines), why);
+    if (!Call("lower " + Names(lines), why)) return false;
+    high &= ~lines;
+    return true;
   }
-  void Close(Handle) override { calls.push_back("close"); }
+  Query ReadLines(Handle, unsigned& lines, std::string& why) override {
+    if (!answersReads) return Query::kCannotAsk;
+    if (!Call("read lines", why)) return Query::kFailed;
+    lines = high;
+    return Query::kAnswered;
+  }
+  void Close(Handle) override {
+    calls.push_back("close");
+    high = 0;  // HUPCL
+  }
+
+  unsigned high = 0;
+  bool answersReads = true;
 
  private:
   static std::string Names(unsigned lines) {

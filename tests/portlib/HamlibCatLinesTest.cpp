@@ -26,6 +26,8 @@ struct FakeHamlib {
   static std::vector<std::string> calls;
   static std::deque<int> openCodes;  // what each open returns; RIG_OK once they run out
   static std::deque<int> pttCodes;   // what each set_ptt returns; RIG_OK once they run out
+  static std::deque<int> getCodes;   // what each get_ptt returns; RIG_OK once they run out
+  static ptt_t ptt;                  // the radio's PTT, as the set_ptt that went through left it
   static std::vector<std::string> tokens;
 
   static void Reset(rig_port_e port) {
@@ -36,6 +38,8 @@ struct FakeHamlib {
     calls.clear();
     openCodes.clear();
     pttCodes.clear();
+    getCodes.clear();
+    ptt = RIG_PTT_OFF;
   }
 
   static std::vector<std::string> Calls() {
@@ -46,6 +50,13 @@ struct FakeHamlib {
   static void Record(const std::string& call) {
     const std::lock_guard<std::mutex> lock(mutex);
     calls.push_back(call);
+  }
+
+  static int Next(std::deque<int>& codes) {
+    if (codes.empty()) return RIG_OK;
+    const int code = codes.front();
+    codes.pop_front();
+    return code;
   }
 
   static HamlibLibrary Library() {
@@ -64,11 +75,18 @@ struct FakeHamlib {
     hamlib.setPtt = [](RIG*, vfo_t, ptt_t ptt) {
       Record(ptt == RIG_PTT_ON ? "ptt on" : "ptt off");
       const std::lock_guard<std::mutex> lock(mutex);
-      if (pttCodes.empty()) return static_cast<int>(RIG_OK);
-      const int code = pttCodes.front();
-      pttCodes.pop_front();
+      const int code = Next(pttCodes);
+      if (code == RIG_OK) FakeHamlib::ptt = ptt;
       return code;
     };
+    hamlib.getPtt = [](RIG*, vfo_t, ptt_t* answer) {
+      Record("get ptt");
+      const std::lock_guard<std::mutex> lock(mutex);
+      const int code = Next(getCodes);
+      if (code == RIG_OK) *answer = ptt;
+      return code;
+    };
+    hamlib.setCacheTimeout = [](RIG*, hamlib_cache_t, int) { return static_cast<int>(RIG_OK); };
     hamlib.tokenLookup = [](RIG*, const char* name) {
       const std::lock_guard<std::mutex> lock(mutex);
       tokens.emplace_back(name);
@@ -100,6 +118,8 @@ RIG FakeHamlib::rig;
 std::vector<std::string> FakeHamlib::calls;
 std::deque<int> FakeHamlib::openCodes;
 std::deque<int> FakeHamlib::pttCodes;
+std::deque<int> FakeHamlib::getCodes;
+ptt_t FakeHamlib::ptt = RIG_PTT_OFF;
 std::vector<std::string> FakeHamlib::tokens;
 
 RouteSpec Route(const std::string& text) {
@@ -240,6 +260,59 @@ INSTANTIATE_TEST_SUITE_P(
                 {"open", "ptt on"},
                 "failed"}),
     [](const auto& info) { return info.param.name; });
+
+// What get_ptt says of the radio, and what the route makes of its failures: a lost way to the
+// radio is opened again and asked once more; a radio that cannot say is not asked; one that does
+// not answer is left open, since closing it would drop no CAT PTT.
+struct ReadBackCase {
+  const char* name;
+  std::deque<int> getCodes;
+  PttLine::Reading reading;
+  std::vector<std::string> calls;
+};
+
+void PrintTo(const ReadBackCase& c, std::ostream* os) { *os << c.name; }
+
+class HamlibReadBack : public ::testing::TestWithParam<ReadBackCase> {};
+
+TEST_P(HamlibReadBack, SaysWhatTheRadioSays) {
+  FakeHamlib::Reset(RIG_PORT_NETWORK);
+  FakeHamlib::getCodes = GetParam().getCodes;
+  const HamlibLibrary hamlib = FakeHamlib::Library();
+  HamlibPttLine line(Route("hamlib:2:localhost:4532"), hamlib);
+  std::string why;
+  ASSERT_TRUE(KeyLine(line, why)) << why;
+  EXPECT_EQ(line.ReadBack(why), GetParam().reading) << why;
+  EXPECT_THAT(FakeHamlib::Calls(), ElementsAreArray(GetParam().calls));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, HamlibReadBack,
+    ::testing::Values(
+        ReadBackCase{"Keyed", {}, PttLine::Reading::kKeyed, {"open", "ptt on", "get ptt"}},
+        ReadBackCase{"CannotSay",
+                     {-RIG_ENAVAIL},
+                     PttLine::Reading::kCannotAsk,
+                     {"open", "ptt on", "get ptt"}},
+        ReadBackCase{"LostWayIsOpenedAgain",
+                     {-RIG_EIO},
+                     PttLine::Reading::kKeyed,
+                     {"open", "ptt on", "get ptt", "open", "get ptt"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(HamlibReadBackAfterNoAnswer, AsksTheOpenRadioAgain) {
+  FakeHamlib::Reset(RIG_PORT_NETWORK);
+  FakeHamlib::getCodes = {-RIG_ETIMEOUT};
+  const HamlibLibrary hamlib = FakeHamlib::Library();
+  HamlibPttLine line(Route("hamlib:2:localhost:4532"), hamlib);
+  std::string why;
+  ASSERT_TRUE(KeyLine(line, why)) << why;
+  EXPECT_EQ(line.ReadBack(why), PttLine::Reading::kFailed);
+  EXPECT_THAT(why, HasSubstr("asking the radio's PTT through hamlib model 2 on localhost:4532 "
+                             "failed (IO error)"));
+  EXPECT_EQ(line.ReadBack(why), PttLine::Reading::kKeyed);
+  EXPECT_THAT(FakeHamlib::Calls(), ElementsAre("open", "ptt on", "get ptt", "get ptt"));
+}
 
 TEST(HamlibPttSense, UnkeyingSetsPttOff) {
   FakeHamlib::Reset(RIG_PORT_NETWORK);

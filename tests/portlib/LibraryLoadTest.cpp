@@ -129,6 +129,23 @@ TEST_F(LoadedLibrary, DescribesARouteIntoABufferOfAnySize) {
   EXPECT_THAT(TracedAccesses(), ::testing::IsEmpty());
 }
 
+// The simulated port's line as its bank holds it, told without an access of its own.
+TEST_F(LoadedLibrary, TellsThePttLineStateAsItsNumberAndWhy) {
+  const auto state = reinterpret_cast<PioPttLineStateFn>(::dlsym(handle, kPioPttLineStateName));
+  auto* writeByte = Bind<decltype(PioWritePortUchar)>("PioWritePortUchar");
+  ASSERT_TRUE(state != nullptr && writeByte != nullptr);
+  char text[64];
+  std::memset(text, 'x', sizeof text);
+  EXPECT_EQ(state(0x37A, text, sizeof text), kPioLineDown);
+  EXPECT_EQ(std::string(text), "");
+  writeByte(0x37A, 0xCF);
+  EXPECT_EQ(state(0x378, text, sizeof text), kPioLineKeyed);
+  EXPECT_EQ(state(0x378, nullptr, 0), kPioLineKeyed);
+  writeByte(0x37A, 0xCB);
+  EXPECT_EQ(state(0x37A, text, sizeof text), kPioLineDown);
+  EXPECT_THAT(TracedAccesses(), ElementsAre("W 0x037A 0xCF", "W 0x037A 0xCB"));
+}
+
 TEST_F(LoadedLibrary, UnloadingClosesTheTraceAndLeavesNothingLoaded) {
   auto* readByte = Bind<decltype(PioReadPortUchar)>("PioReadPortUchar");
   ASSERT_NE(readByte, nullptr);

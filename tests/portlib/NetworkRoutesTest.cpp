@@ -9,9 +9,14 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "portlib/PortLibrary.h"
 #include "tests/portlib/LineRouter.h"
 #include "tests/support/RigctldDaemon.h"
+#include "tests/support/StallingProxy.h"
+#include "tests/support/TempFolder.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -82,7 +87,9 @@ TEST_F(RigctldRoute, DaemonStoppedWhileKeyedIsSaidToBeLeftKeyedAndIsReachedAgain
   (*router)->WriteByte(kControl, kKeyed);
   daemon.Stop();
   EXPECT_LT(Timed([&] { (*router)->WriteByte(kControl, kIdle); }), kHang);
-  EXPECT_EQ((*router)->ReadByte(kControl), kKeyed) << "the radio may still be on the air";
+  EXPECT_EQ((*router)->ReadByte(kControl), kIdle) << "the drop reads as written";
+  EXPECT_EQ((*router)->PttLineState(kControl).state, PttLineReport::State::kMayBeKeyed)
+      << "the radio may still be on the air";
   EXPECT_THAT(router->lines.back(),
               StartsWith("LPT1 (0x0378): PTT may be left keyed: dropping it through rigctld " +
                          address + " failed"));
@@ -111,6 +118,44 @@ TEST_F(RigctldRoute, DaemonRestartedBetweenMessagesStillKeysTheNextOne) {
   (*router)->WriteByte(kControl, kIdle);
   EXPECT_EQ(daemon.Ptt(), "0");
   EXPECT_EQ(router->lines.size(), said) << router->lines.back();
+}
+
+// A key-up whose "T 1" stalls two seconds reaches the radio after its command timed out, and
+// the "T 0" that followed it is lost: nothing accesses the port again (the program has shown
+// its box), and the library's own timer drops the radio once the daemon answers again.
+TEST(StalledRigctld, KeyingThatArrivesAfterItsLostUnkeyingIsDroppedByTheLibrary) {
+  RigctldDaemon daemon;
+  std::string why;
+  ASSERT_TRUE(daemon.Start(why)) << why;
+  StallingProxy proxy(daemon.Port(), std::chrono::seconds(2));
+  ASSERT_NE(proxy.Port(), 0);
+  TempFolder folder;
+  folder.WriteFile("portio.ini", "LPT1=rigctld:127.0.0.1:" + std::to_string(proxy.Port()) + "\n");
+  RetryPolicy retry;
+  retry.dropAgain = std::chrono::milliseconds(100);
+  std::vector<std::string> said;
+  PortLibrary library([&said](Severity, const std::string& line) { said.push_back(line); }, retry,
+                      folder.Path() + "portio.ini");
+  const auto control = [&library] {
+    return library.With([](PortBank& bank) { return bank.ReadByte(kControl); });
+  };
+  ASSERT_EQ(control(), kIdle);
+  proxy.StallNextKeying();
+  library.With([](PortBank& bank) { bank.WriteByte(kControl, kKeyed); });
+  EXPECT_EQ(control(), kIdle) << "a keying that failed reads unkeyed";
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!proxy.Delivered() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(proxy.Delivered());
+  while (daemon.Ptt() != "0" && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(daemon.Ptt(), "0") << "the late keying was left on the air";
+  EXPECT_EQ(library.PttLineState(kControl).state, PttLineReport::State::kDown);
+  EXPECT_THAT(library.With([&said](PortBank&) { return said; }),
+              Contains(HasSubstr("LPT1 (0x0378): PTT is down again")));
 }
 
 TEST(SilentRigctld, IsAbsentWithinItsTimeAndKeysNothing) {
@@ -192,6 +237,23 @@ TEST_F(HamlibNetworkRoute, ReachesARadioBehindRigctld) {
   EXPECT_EQ(daemon.Ptt(), "1");
   (*router)->WriteByte(kControl, kIdle);
   EXPECT_EQ(daemon.Ptt(), "0");
+}
+
+// rig_get_ptt through the daemon: the line is read back as the radio has it, a drop that
+// another program made included.
+TEST_F(HamlibNetworkRoute, ReadsTheRadiosPttBack) {
+  (*router)->WriteByte(kControl, kKeyed);
+  EXPECT_EQ((*router)->PttLineState(kControl).state, PttLineReport::State::kKeyed);
+  ASSERT_EQ(daemon.FromAnotherClient("T 0"), "RPRT 0");
+  const PttLineReport line = (*router)->PttLineState(kControl);
+  EXPECT_EQ(line.state, PttLineReport::State::kDown);
+  EXPECT_EQ(line.why, "dropped by another program");
+  (*router)->WriteByte(kControl, kIdle);
+  EXPECT_EQ((*router)->PttLineState(kControl).state, PttLineReport::State::kDown);
+  ASSERT_EQ(daemon.FromAnotherClient("T 1"), "RPRT 0");
+  EXPECT_EQ((*router)->PttLineState(kControl).state, PttLineReport::State::kKeyed)
+      << "keyed though dropped";
+  EXPECT_EQ(daemon.Ptt(), "1");
 }
 
 // Hamlib's network model keeps its connection to the daemon between messages; a daemon

@@ -14,6 +14,7 @@
 
 #include "portlib/PortLibrary.h"
 #include "portlib/SystemConfigReader.h"
+#include "tests/portlib/ScriptedPttLine.h"
 #include "tests/portlib/TraceLines.h"
 #include "tests/support/TempFolder.h"
 
@@ -48,10 +49,11 @@ class PortLibraryConfig : public ::testing::Test {
   // The variable would simulate every port, whatever the file says.
   void SetUp() override { ASSERT_EQ(std::getenv(PortLibrary::kTraceVariable), nullptr); }
 
-  PortLibrary& Library(ConfigReader::Outcome outcome, std::string textOrWhy) {
+  PortLibrary& Library(ConfigReader::Outcome outcome, std::string textOrWhy,
+                       RetryPolicy retry = {}) {
     reader = std::make_shared<StandInReader>(outcome, std::move(textOrWhy));
     library = std::make_unique<PortLibrary>(
-        [this](Severity, const std::string& line) { lines.push_back(line); }, RetryPolicy{},
+        [this](Severity, const std::string& line) { lines.push_back(line); }, std::move(retry),
         "/etc/x/portio.ini", reader);
     return *library;
   }
@@ -78,6 +80,9 @@ TEST_F(PortLibraryConfig, FileThatCannotBeReadLeavesEveryPortAbsentAndSaysWhyOnc
   const RouteDescription lpt1 = library->Describe(0x378);
   EXPECT_FALSE(lpt1.answers);
   EXPECT_EQ(lpt1.text, "absent: /etc/x/portio.ini cannot be read (Permission denied)");
+  const PttLineReport line = library->PttLineState(kControl);
+  EXPECT_EQ(line.state, PttLineReport::State::kDown);
+  EXPECT_EQ(line.why, lpt1.text);
   EXPECT_EQ(reader->reads, 1);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0],
@@ -146,9 +151,14 @@ TEST_F(PortLibraryConfig, TransmitLimitDropsTheLineAndSaysWhere) {
   EXPECT_THAT(lines, ::testing::Contains(
                          "LPT1 (0x0378): the PTT line was keyed for its transmit limit of 0.05 s "
                          "(/etc/x/portio.ini line 2) and has been dropped"));
+  PttLineReport line = library->PttLineState(kControl);
+  EXPECT_EQ(line.state, PttLineReport::State::kDown);
+  EXPECT_EQ(line.why, "dropped at its transmit limit of 0.05 s");
 
   Write(kControl, 0xCF);
   Write(kControl, 0xCB);
+  EXPECT_THAT(library->PttLineState(kControl).why, ::testing::IsEmpty())
+      << "the program's own drop";
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(library->With([this, &saidLimit](PortBank&) { return saidLimit(); }), 1);
 }
@@ -183,6 +193,8 @@ TEST_F(PortLibraryConfig, TailHoldsTheLineAfterTheDrop) {
   Write(kControl, 0xCF);
   Write(kControl, 0xCB);
   EXPECT_EQ(lastControlWrite(), "W 0x037A 0xCF") << "the line did not stay up";
+  EXPECT_EQ(library->PttLineState(kControl).state, PttLineReport::State::kDown)
+      << "held for its tail, the line is the library's to drop";
   Write(kControl, 0xCF);
   Write(kControl, 0xCB);
   EXPECT_EQ(lastControlWrite(), "W 0x037A 0xCF");
@@ -194,6 +206,42 @@ TEST_F(PortLibraryConfig, TailHoldsTheLineAfterTheDrop) {
                           [](const TraceLine& line) { return line.access == "W 0x037A 0xCB"; }),
             1)
       << "dropped within the tail";
+}
+
+// A keying whose command timed out reached the radio late, after the unkeying that followed
+// it was lost: nothing accesses the port again (the program has shown its box), and the
+// library's own timer gets the line down and confirms it by a read.
+TEST_F(PortLibraryConfig, KeyingThatArrivesLateIsDroppedWithoutAnotherAccess) {
+  RetryPolicy retry;
+  retry.dropAgain = std::chrono::milliseconds(20);
+  Library(ConfigReader::Outcome::kRead, "LPT1=serial:/dev/ttyUSB-none:RTS\n", retry);
+  auto script = std::make_shared<ScriptedPttLine::Script>();
+  library->WrapLinesWith(
+      [script](std::unique_ptr<PttLine>) { return std::make_unique<ScriptedPttLine>(script); });
+  // The keying reaches the radio though it timed out; its own unkeying and the route's three
+  // drops are lost.
+  script->commands = {ScriptedPttLine::Command::kFailsButReaches};
+  script->commands.insert(script->commands.end(), 4, ScriptedPttLine::Command::kFails);
+  Write(kControl, 0xCF);
+  EXPECT_EQ(Read(kControl), 0xCB) << "a keying that failed reads unkeyed";
+  const auto keyed = [&script] {
+    const std::lock_guard<std::mutex> lock(script->mutex);
+    return script->keyed;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (keyed() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(keyed()) << "the line was never dropped";
+  const PttLineReport line = library->PttLineState(kControl);
+  EXPECT_EQ(line.state, PttLineReport::State::kDown);
+  EXPECT_THAT(line.why, ::testing::IsEmpty());
+  EXPECT_EQ(library->With([this](PortBank&) {
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& said) {
+      return said.find("PTT is down again: dropped, it reads down") != std::string::npos;
+    });
+  }),
+            1);
 }
 
 struct ReadCase {

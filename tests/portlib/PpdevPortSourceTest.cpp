@@ -417,7 +417,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "(Input/output error); the transmitter is not keyed"},
         FailedAccessCase{"DropLine", PPWCONTROL, true, 0x37A, 0xCB, 3,
                          "pin 16 (PTT) may be left keyed: dropping it through ppdev %s failed 3 "
-                         "times (Input/output error)"}),
+                         "times (Input/output error); the library goes on dropping it until it "
+                         "is seen down"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PpdevFixture, FailureThatPersistsIsSaidOnceExceptALineLeftKeyedAndRecoveryIsSaid) {

@@ -127,26 +127,60 @@ TEST_F(SerialRoute, MissingDeviceReadsIdleKeysNothingAndIsFoundOncePluggedIn) {
   EXPECT_EQ(device->calls.back(), "raise RTS");
 }
 
-TEST_F(SerialRoute, AdapterFailingWhileKeyedIsSaidToBeLeftKeyedAndIsOpenedAgainAfter) {
+// The drop reads as written, so that the next key-up is sent; the line itself may be keyed,
+// and is dropped again at the next access once the adapter is back.
+TEST_F(SerialRoute, AdapterFailingWhileKeyedIsSaidToBeLeftKeyedAndIsDroppedOnceItIsBack) {
   Route("serial:/dev/ttyUSB0:RTS");
   (*router)->WriteByte(kControl, kKeyed);
   device->failing = true;
   (*router)->WriteByte(kControl, kIdle);
-  EXPECT_EQ((*router)->ReadByte(kControl), kKeyed) << "an unkeying that failed may have left it";
-  EXPECT_THAT(router->lines.back(),
-              HasSubstr("LPT1 (0x0378): PTT may be left keyed: dropping it through serial "
-                        "/dev/ttyUSB0, PTT on RTS, DTR held low failed 3 times (lowering RTS of "
-                        "/dev/ttyUSB0 failed (Input/output error))"));
+  EXPECT_EQ((*router)->ReadByte(kControl), kIdle);
+  const std::string leftKeyed =
+      "PTT may be left keyed: dropping it through serial /dev/ttyUSB0, PTT on RTS, DTR held low "
+      "failed 3 times (lowering RTS of /dev/ttyUSB0 failed (Input/output error))";
+  EXPECT_THAT(router->lines.back(), HasSubstr("LPT1 (0x0378): " + leftKeyed));
+  const PttLineReport line = (*router)->PttLineState(kControl);
+  EXPECT_EQ(line.state, PttLineReport::State::kMayBeKeyed);
+  EXPECT_EQ(line.why, leftKeyed);
   // Each attempt after the first opens the device afresh.
   EXPECT_EQ(std::count(device->calls.begin(), device->calls.end(), "open /dev/ttyUSB0"), 3);
 
   device->failing = false;
+  router->Pass(DeviceRoute::kDropRetrySpacing);
   const size_t before = device->calls.size();
-  (*router)->WriteByte(kControl, kIdle);
   EXPECT_EQ((*router)->ReadByte(kControl), kIdle);
   EXPECT_THAT(CallsSince(*device, before),
               ElementsAre("open /dev/ttyUSB0", "lower RTS", "take", "lower DTR", "lower RTS"));
-  EXPECT_THAT(router->lines.back(), HasSubstr("answers again"));
+  EXPECT_THAT(router->lines.back(),
+              HasSubstr("PTT is down again: dropping it through serial /dev/ttyUSB0"));
+  EXPECT_EQ((*router)->PttLineState(kControl).state, PttLineReport::State::kDown);
+}
+
+// The modem line's level as the driver tells it (TIOCMGET on Linux).
+TEST_F(SerialRoute, LineIsReadBackFromTheDevice) {
+  Route("serial:/dev/ttyUSB0:DTR");
+  (*router)->WriteByte(kControl, kKeyed);
+  size_t before = device->calls.size();
+  EXPECT_EQ((*router)->PttLineState(kControl).state, PttLineReport::State::kKeyed);
+  EXPECT_THAT(CallsSince(*device, before), ElementsAre("read lines"));
+
+  device->high &= ~SerialDevice::kDtr;
+  PttLineReport line = (*router)->PttLineState(kControl);
+  EXPECT_EQ(line.state, PttLineReport::State::kDown);
+  EXPECT_EQ(line.why, "dropped by another program");
+  before = device->calls.size();
+  (*router)->WriteByte(kControl, kIdle);
+  EXPECT_THAT(CallsSince(*device, before), ElementsAre("lower DTR")) << "dropped all the same";
+
+  device->answersReads = false;
+  (*router)->WriteByte(kControl, kKeyed);
+  EXPECT_EQ((*router)->PttLineState(kControl).state, PttLineReport::State::kKeyed)
+      << "a driver that cannot say leaves the line as it was set";
+  device->answersReads = true;
+  device->failing = true;
+  line = (*router)->PttLineState(kControl);
+  EXPECT_EQ(line.state, PttLineReport::State::kMayBeKeyed);
+  EXPECT_EQ(line.why, "reading the modem lines of /dev/ttyUSB0 failed (Input/output error)");
 }
 
 TEST_F(SerialRoute, KeyingThatFailsReadsBackUnkeyedAndIsUnkeyedAtOnce) {
@@ -237,16 +271,18 @@ TEST_F(Cm108Route, DeviceThatIsNoCm108IsAbsentAndNothingIsWrittenToIt) {
   }
 }
 
-TEST_F(Cm108Route, InterfaceFailingMidMessageIsReportedAndReadsKeyed) {
+TEST_F(Cm108Route, InterfaceFailingMidMessageIsReportedAndMayBeKeyed) {
   Route("cm108:/dev/hidraw1");
   (*router)->WriteByte(kControl, kKeyed);
   device->failing = true;
   (*router)->WriteByte(kControl, kIdle);
-  EXPECT_EQ((*router)->ReadByte(kControl), kKeyed);
-  EXPECT_THAT(router->lines.back(),
-              HasSubstr("PTT may be left keyed: dropping it through cm108 /dev/hidraw1, PTT on "
-                        "GPIO 3 failed 3 times (setting GPIO 3 low through /dev/hidraw1 failed "
-                        "(Input/output error))"));
+  const std::string leftKeyed =
+      "PTT may be left keyed: dropping it through cm108 /dev/hidraw1, PTT on GPIO 3 failed 3 "
+      "times (setting GPIO 3 low through /dev/hidraw1 failed (Input/output error))";
+  EXPECT_THAT(router->lines.back(), HasSubstr(leftKeyed));
+  const PttLineReport line = (*router)->PttLineState(kControl);
+  EXPECT_EQ(line.state, PttLineReport::State::kMayBeKeyed) << "the chip cannot be asked";
+  EXPECT_EQ(line.why, leftKeyed);
 }
 
 }  // namespace

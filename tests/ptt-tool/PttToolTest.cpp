@@ -20,6 +20,7 @@
 
 #include "tests/portlib/TraceLines.h"
 #include "tests/support/RigctldDaemon.h"
+#include "tests/support/ScriptedRigctld.h"
 #include "tests/support/TempFolder.h"
 
 // The capability header's constant, without pulling in libcap's headers.
@@ -193,8 +194,8 @@ TEST_F(PttToolTest, ListsTheSimulatedPortsWithTheirRouteAndPinSixteen) {
   EXPECT_THAT(Lines(out), ElementsAre("LPT1 (0x378): " + route, "  pin 16: low (PTT off)",
                                       "LPT2 (0x278): " + route, "  pin 16: low (PTT off)",
                                       "LPT3 (0x3BC): " + route, "  pin 16: low (PTT off)"));
-  EXPECT_THAT(TracedAccesses(), ElementsAre("R 0x037A 0xCB", "R 0x027A 0xCB", "R 0x03BE 0xCB"))
-      << "listing writes nothing";
+  EXPECT_THAT(TracedAccesses(), ::testing::IsEmpty())
+      << "the simulated line's state is its bank's: listing neither reads nor writes a register";
 }
 
 TEST_F(PttToolTest, ListsAbsentPortsWithWhyAndFailsWithASentence) {
@@ -539,6 +540,30 @@ TEST_F(PttToolBesideItsLibrary, EndsOnSigtermAgainstADaemonWhoseAnswerNeverEnds)
   EXPECT_NE(tool.Wait(), -1) << "talmona-ptt still ran " << kHangGuard.count()
                              << " s after SIGTERM; " << tool.Err();
   EXPECT_THAT(tool.Err(), HasSubstr("did not complete \"T 1\" (the answer ran past 512 bytes"));
+}
+
+// "keyed" only of a line the library says is keyed: a route that refuses the keying says why
+// and fails; a line dropped before its time (here the port's transmit limit) fails too.
+TEST_F(PttToolBesideItsLibrary, SaysKeyedOnlyOfALineTheLibrarySaysIsKeyed) {
+  Install(false);
+  ScriptedRigctld refusing({{"t", "0"}, {"T 1", "RPRT -11"}, {"T 0", "RPRT 0"}});
+  ASSERT_NE(refusing.Port(), 0);
+  folder.WriteFile("portio.ini", "LPT1=rigctld:127.0.0.1:" + std::to_string(refusing.Port()) +
+                                     "\nLPT2=simulated:" + tracePath +
+                                     "\nLPT2.TransmitLimit = 0.2\n");
+  {
+    ToolProcess tool(folder, {"key", "LPT1", "0.1"}, {}, program);
+    EXPECT_EQ(tool.Wait(), 1) << tool.Err();
+    EXPECT_THAT(tool.Err(), HasSubstr("talmona-ptt: LPT1 did not key: rigctld at 127.0.0.1:" +
+                                      std::to_string(refusing.Port()) + " refused: "));
+    EXPECT_THAT(tool.Out(), ::testing::Not(HasSubstr("PTT keyed")));
+  }
+  ToolProcess tool(folder, {"key", "LPT2", "1"}, {}, program);
+  EXPECT_EQ(tool.Wait(), 1) << tool.Err();
+  EXPECT_THAT(tool.Out(), HasSubstr("LPT2: pin 16 high (PTT keyed) for 1.0 s"));
+  EXPECT_THAT(Lines(tool.Err()),
+              ::testing::Contains("talmona-ptt: LPT2 did not stay keyed: dropped at its transmit "
+                                  "limit of 0.2 s"));
 }
 
 // Ports routed to a daemon that never answers each take their command time to list: a request

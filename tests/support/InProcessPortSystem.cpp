@@ -1,7 +1,12 @@
 #include "tests/support/InProcessPortSystem.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string>
+
+#include "portio/PortIOExports.h"
 
 namespace {
 
@@ -13,6 +18,18 @@ constexpr uint32_t kNotImplemented = 120;
 
 uint8_t ReadByte(uint16_t port) { return currentPort->ReadPortByte(port); }
 void WriteByte(uint16_t port, uint8_t value) { currentPort->WritePortByte(port, value); }
+// The library's line-state call, which answers what the port is told to say.
+int32_t PORTIO_CALL LineState(uint16_t port, char* text, uint32_t size) {
+  const std::optional<PttLineState> state = currentPort->ReadPttLine(port);
+  const std::string why = state ? state->why : "";
+  if (size > 0) {
+    const size_t length = std::min<size_t>(why.size(), size - 1);
+    std::memcpy(text, why.data(), length);
+    text[length] = '\0';
+  }
+  if (!state || state->line == PttLineState::Line::MayBeKeyed) return kPioLineMayBeKeyed;
+  return state->line == PttLineState::Line::Keyed ? kPioLineKeyed : kPioLineDown;
+}
 // The exports that are bound but never called.
 void Unused() { throw std::logic_error("an export that is never called was called"); }
 
@@ -77,6 +94,13 @@ void* InProcessPortSystem::GetProcAddress(ModuleHandle module, const char* procN
   }
   if (std::strcmp(procName, "PioReadPortUchar") == 0) return reinterpret_cast<void*>(&ReadByte);
   if (std::strcmp(procName, "PioWritePortUchar") == 0) return reinterpret_cast<void*>(&WriteByte);
+  if (std::strcmp(procName, "PioPttLineState") == 0) {
+    if (!currentPort->lineState) {
+      lastError_ = kProcNotFound;
+      return nullptr;
+    }
+    return reinterpret_cast<void*>(&LineState);
+  }
   if (std::strncmp(procName, "Pio", 3) == 0) return reinterpret_cast<void*>(&Unused);
   lastError_ = kProcNotFound;
   return nullptr;

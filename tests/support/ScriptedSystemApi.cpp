@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "portio/PortIOExports.h"
 #include "portlib/PortIOCall.h"
 
 namespace {
@@ -32,6 +33,10 @@ void PORTIO_CALL ScriptedWritePortUchar(uint16_t port, uint8_t value) {
 
 int32_t PORTIO_CALL ScriptedDescribePort(uint16_t port, char* text, uint32_t size) {
   return current->DescribePort(port, text, size);
+}
+
+int32_t PORTIO_CALL ScriptedPttLineState(uint16_t port, char* text, uint32_t size) {
+  return current->PttLineState(port, text, size);
 }
 
 // The ten exports that are bound but never called.
@@ -209,6 +214,7 @@ void* ScriptedSystemApi::GetProcAddress(ModuleHandle module, const char* procNam
   if (name == "PioReadPortUchar") return reinterpret_cast<void*>(&ScriptedReadPortUchar);
   if (name == "PioWritePortUchar") return reinterpret_cast<void*>(&ScriptedWritePortUchar);
   if (name == "PioDescribePort") return reinterpret_cast<void*>(&ScriptedDescribePort);
+  if (name == "PioPttLineState") return reinterpret_cast<void*>(&ScriptedPttLineState);
   return reinterpret_cast<void*>(&NeverCalled);
 }
 
@@ -240,4 +246,15 @@ int32_t ScriptedSystemApi::DescribePort(uint16_t port, char* text, uint32_t size
   const std::string line = route == routes.end() ? "absent: not scripted" : route->second;
   std::snprintf(text, size, "%s", line.c_str());
   return route == routes.end() ? 0 : 1;
+}
+
+int32_t ScriptedSystemApi::PttLineState(uint16_t port, char* text, uint32_t size) {
+  calls.push_back("PioPttLineState(port=" + Hex(port) + ")");
+  const auto line = lines.find(port);
+  if (line == lines.end()) {
+    std::snprintf(text, size, "%s", "");
+    return (ports[port] & 4) != 0 ? kPioLineKeyed : kPioLineDown;
+  }
+  std::snprintf(text, size, "%s", line->second.why.c_str());
+  return line->second.state;
 }

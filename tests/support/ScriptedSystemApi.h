@@ -31,6 +31,13 @@ class ScriptedSystemApi : public SystemApi {
   std::map<uint16_t, uint8_t> ports;
   // What the library says of each port's route; a port not here does not answer.
   std::map<uint16_t, std::string> routes;
+  // What the library says of the PTT line of each port, by the address asked about; one not
+  // here is as the PTT bit of what the byte write last stored there.
+  struct LineState {
+    int32_t state;
+    std::string why;
+  };
+  std::map<uint16_t, LineState> lines;
 
   // Every later call whose recorded text is call, or whose operation name is call, fails with
   // code, until healed.
@@ -75,6 +82,7 @@ class ScriptedSystemApi : public SystemApi {
   uint8_t ReadPort(uint16_t port);
   void WritePort(uint16_t port, uint8_t value);
   int32_t DescribePort(uint16_t port, char* text, uint32_t size);
+  int32_t PttLineState(uint16_t port, char* text, uint32_t size);
 
  private:
   // Records call; true when it is to fail, with the last error set.

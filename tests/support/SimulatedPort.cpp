@@ -25,6 +25,11 @@ void SimulatedPort::WritePortByte(uint16_t port, uint8_t value) {
   if (afterWrite) afterWrite(port, value);
 }
 
+std::optional<PttLineState> SimulatedPort::ReadPttLine(uint16_t port) {
+  if (!lineState) return std::nullopt;
+  return lineState(port);
+}
+
 uint8_t SimulatedPort::Get(uint16_t port) const {
   const auto found = registers.find(port);
   return found == registers.end() ? 0xFF : found->second;

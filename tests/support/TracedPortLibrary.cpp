@@ -18,6 +18,8 @@ TracedPortLibrary::TracedPortLibrary(const std::string& libraryPath, const std::
   read_ = reinterpret_cast<uint8_t (*)(uint16_t)>(::dlsym(handle_, "PioReadPortUchar"));
   write_ = reinterpret_cast<void (*)(uint16_t, uint8_t)>(::dlsym(handle_, "PioWritePortUchar"));
   if (read_ == nullptr || write_ == nullptr) failure_ = libraryPath + " lacks the byte functions";
+  lineState_ =
+      reinterpret_cast<int32_t (*)(uint16_t, char*, uint32_t)>(::dlsym(handle_, "PioPttLineState"));
 }
 
 TracedPortLibrary::~TracedPortLibrary() {
@@ -33,6 +35,16 @@ uint8_t TracedPortLibrary::ReadPortByte(uint16_t port) {
 void TracedPortLibrary::WritePortByte(uint16_t port, uint8_t value) {
   if (write_ == nullptr) throw std::runtime_error("no port library: " + failure_);
   write_(port, value);
+}
+
+std::optional<PttLineState> TracedPortLibrary::ReadPttLine(uint16_t port) {
+  if (lineState_ == nullptr) return std::nullopt;
+  char why[512] = {};
+  const int32_t state = lineState_(port, why, sizeof why);
+  const PttLineState::Line line = state == 0   ? PttLineState::Line::Down
+                                  : state == 1 ? PttLineState::Line::Keyed
+                                               : PttLineState::Line::MayBeKeyed;
+  return PttLineState{line, why};
 }
 
 std::vector<TracedPortLibrary::Write> TracedPortLibrary::WritesTo(uint16_t address) const {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class TracedPortLibrary : public PortAccess {
 
   uint8_t ReadPortByte(uint16_t port) override;
   void WritePortByte(uint16_t port, uint8_t value) override;
+  // Through the library's line-state call, as the program asks it; nullopt without the call.
+  std::optional<PttLineState> ReadPttLine(uint16_t port) override;
 
   // The writes to the address, in the order of the trace.
   std::vector<Write> WritesTo(uint16_t address) const;
@@ -39,4 +42,5 @@ class TracedPortLibrary : public PortAccess {
   void* handle_ = nullptr;
   uint8_t (*read_)(uint16_t) = nullptr;
   void (*write_)(uint16_t, uint8_t) = nullptr;
+  int32_t (*lineState_)(uint16_t, char*, uint32_t) = nullptr;
 };

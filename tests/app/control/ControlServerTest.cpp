@@ -272,6 +272,7 @@ TEST_F(ControlServerTest, APlayIsAnsweredWithItsOutcomeOnceTheLineHasDropped) {
       {KeyingOutcome::NotKeyed, "error failed: the PTT line could not be keyed; message 3 was"},
       {KeyingOutcome::NotPlayed, "error failed: message 3 could not be played"},
       {KeyingOutcome::NotReleased, "error failed: the port failed"},
+      {KeyingOutcome::LineLost, "error failed: the PTT line was lost during message 3"},
       {KeyingOutcome::Stopped, "error stopped: the message was stopped by Escape"},
   };
   Client client = Connect();
