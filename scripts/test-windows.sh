@@ -22,6 +22,13 @@ stop_wine() {
 trap stop_wine EXIT
 
 make_wine_prefix
+# One server for the whole run. Left to itself, the server ends a few seconds after its last
+# client, and a test starting just then reaches a server on its way out: Wine's loader fails
+# with "Connection reset by peer" before the test has run, a failure of nothing under test.
+# Wine's own services start with the first program and keep the standard handles it had: they
+# are started here, on /dev/null, so that no test's output stays open behind them.
+"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wine64" cmd /c exit </dev/null >/dev/null 2>&1
 prefixed=$(seconds)
 
 ctest --test-dir build-win64 --output-on-failure -j "$(nproc)"
