@@ -43,9 +43,8 @@ elif [ "$(cat /proc/sys/kernel/randomize_va_space 2>/dev/null)" != 0 ]; then
 fi
 mapfile -t fixed_environment < <(sanitizer_options sanitizers)
 # Nor with the stack of returned frames that catches a use of a frame after its return: with it,
-# the addresses of locals, which the string code compares too, differed from run to run (most
-# likely through the timer's signal, whose frames come when the clock says). The tests and the
-# replays keep it.
+# the addresses of locals, which the string code compares too, differed from run to run late in
+# a long run. The tests and the replays keep it.
 for i in "${!fixed_environment[@]}"; do
   case ${fixed_environment[i]} in
   ASAN_OPTIONS=*) fixed_environment[i]+=:detect_stack_use_after_return=0 ;;
