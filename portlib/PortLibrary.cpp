@@ -57,7 +57,12 @@ std::vector<uint16_t> PortLibrary::NamedPorts() noexcept {
 PortLibrary::~PortLibrary() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (router_) router_->EndAllHolds();
+    // From here a drop is written at once: a tail held past the unload would leave the line to
+    // the watchdog, which would open the device again to drop it.
+    if (router_) {
+      router_->HoldDrops({}, nullptr);
+      router_->EndAllHolds();
+    }
     if (deathWatch_ && router_) deathWatch_->Unloading(*router_);
     router_.reset();
   }

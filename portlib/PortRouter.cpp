@@ -106,7 +106,9 @@ bool PortRouter::Holds(Route& route, uint8_t value) {
     timers_->Stop(route.base);
     return false;
   }
-  if (!route.held && route.route->PttKnownDown()) return false;
+  // A line already down, or one that still owes a drop (its last drop failed), is not held: the
+  // drop goes out now, and what the line does is then read, not taken from the hold.
+  if (!route.held && (route.route->PttKnownDown() || route.route->DropPending())) return false;
   // A second drop within the tail changes what is held, not when it ends.
   route.held = value;
   timers_->StartUnlessRunning(route.base, tail->second);
