@@ -21,6 +21,10 @@ void DeathWatch::Keying(uint16_t base, const PortRoute& route) {
   if (!started_) StartWatching();
   FatalSignalHandler::PrepareThisThread();
   keyed_.insert(base);
+  // Armed before the command is sent, which may take a second on a network route: a fault
+  // meanwhile drops what may already have keyed. Taken again once the write has returned.
+  if (const FatalDrop drop = route.DropOnDeath(); drop.Exists())
+    FatalSignalHandler::Arm(base, drop);
   // A route not yet open is told to the watchdog until it says it needs none.
   if (route.DropOnDeath().systemDropsAtExit || !watched_.insert(base).second) return;
   if (link_.Running()) {

@@ -42,6 +42,10 @@ void FreeAtThreadEnd(void* mapping) {
 }  // namespace
 
 void AlternateSignalStack::GiveThisThreadOne() {
+  // Asked at every keying: the system is asked once per thread.
+  thread_local bool asked = false;
+  if (asked) return;
+  asked = true;
   stack_t current{};
   if (::sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) return;
   const size_t guard = PageSize();
