@@ -194,13 +194,20 @@ void KeyingSequence::ReportPlaybackFailure(const std::string& path) {
 // Made right here, not through a wait: there is nothing left to stop, and handing the write to
 // a worker would hold the line up after the last sample by a thread's start, milliseconds on a
 // loaded machine.
-// A line the port says may still be keyed is said in the log here; the box is the handler's.
+// A line the port says may still be keyed, or could not drop, is said in the log here; the box
+// is the handler's.
 void KeyingSequence::Release(uint16_t controlRegister) {
   try {
     line_.Release(controlRegister);
   } catch (const EPttLineMayBeKeyed& error) {
     reasons_.Report(kLineTopic, "keying: the PTT line at " + RegisterName(controlRegister) +
                                     " may be left keyed after the message (" + error.Why() + ")");
+    throw;
+  } catch (const std::exception& error) {
+    // The box the handler shows has no room for why; the log has.
+    reasons_.Report(kLineTopic, "keying: the PTT line at " + RegisterName(controlRegister) +
+                                    " could not be dropped after the message (" + error.what() +
+                                    ")");
     throw;
   }
 }
