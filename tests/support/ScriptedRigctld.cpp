@@ -1,6 +1,7 @@
 #include "tests/support/ScriptedRigctld.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@ namespace {
 bool Readable(int fd, int stop) {
   pollfd fds[2] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
   while (::poll(fds, 2, -1) < 0) {
+    if (errno != EINTR) return false;
   }
   return (fds[1].revents & POLLIN) == 0;
 }

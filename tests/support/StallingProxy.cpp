@@ -139,9 +139,12 @@ void StallingProxy::Serve() {
       }
     }
   }
+  // A held daemon connection still in a pair is closed with the pair, and only then.
+  bool heldPaired = false;
   for (const Pair& pair : pairs) {
+    heldPaired = heldPaired || (held && pair.daemon == held->first);
     ::close(pair.client);
     ::close(pair.daemon);
   }
-  if (held) ::close(held->first);
+  if (held && !heldPaired) ::close(held->first);
 }
